@@ -1,0 +1,73 @@
+# Front of the build. `make run` and `make test` do the whole set-up themselves.
+SHELL := /bin/bash
+.DEFAULT_GOAL := build
+
+BUILD  := build
+NATIVE := $(BUILD)/native
+EM     := $(BUILD)/em
+WWW    := $(BUILD)/www
+JOBS   ?= $(shell nproc)
+
+export NODE_PATH := /usr/share/nodejs
+
+ENGINE_SRC := $(wildcard engine/src/*.cpp)
+EM_OBJ     := $(patsubst engine/src/%.cpp,$(EM)/obj/%.o,$(ENGINE_SRC)) $(EM)/obj/bindings.o
+EMFLAGS    := -std=c++20 -O2 -fexceptions -ffp-contract=off -I$(EM)/include -Iengine/src
+EMLINK     := -O2 -fexceptions -sMODULARIZE=1 -sEXPORT_NAME=createEngine -sALLOW_MEMORY_GROWTH=1 \
+              -sENVIRONMENT=web,node -sEXPORTED_FUNCTIONS=_qv_appeler,_malloc,_free \
+              -sEXPORTED_RUNTIME_METHODS=UTF8ToString,stringToUTF8,lengthBytesUTF8
+
+.PHONY: setup build build-only wasm www native run test bench fuzz clean
+
+setup:
+	@bash scripts/setup.sh
+
+build: setup
+	@$(MAKE) --no-print-directory build-only
+
+# Order matters: the host embeds the staged page, which holds the engine module.
+build-only:
+	@$(MAKE) --no-print-directory -j$(JOBS) wasm
+	@$(MAKE) --no-print-directory www
+	@$(MAKE) --no-print-directory native
+
+# WebAssembly build of the engine, from the same sources as the native one.
+$(EM)/include/nlohmann:
+	@mkdir -p $(EM)/include && ln -sfn /usr/include/nlohmann $@
+
+$(EM)/obj/%.o: engine/src/%.cpp | $(EM)/include/nlohmann
+	@mkdir -p $(dir $@)
+	emcc $(EMFLAGS) -MMD -MP -c $< -o $@
+
+$(EM)/obj/bindings.o: engine/wasm/bindings.cpp | $(EM)/include/nlohmann
+	@mkdir -p $(dir $@)
+	emcc $(EMFLAGS) -MMD -MP -c $< -o $@
+
+-include $(EM_OBJ:.o=.d)
+
+$(EM)/engine.js: $(EM_OBJ)
+	emcc $(EMLINK) $(EM_OBJ) -o $@
+
+wasm: $(EM)/engine.js
+
+www:
+	@bash scripts/stage-www.sh
+
+native:
+	@cmake -S . -B $(NATIVE) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake --build $(NATIVE) -j$(JOBS)
+
+run: build
+	$(BUILD)/bin/tovelisk
+
+test: build
+	@bash scripts/run-tests.sh
+
+bench: build
+	@bash scripts/bench.sh
+
+fuzz: build
+	@bash scripts/fuzz.sh
+
+clean:
+	rm -rf $(BUILD)

@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Runs every suite (GoogleTest, node's test runner, browser tests) and ends with
+# one line "N passed, N failed" over all of them. Exits non-zero on any failure.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+logs=build/test-logs
+mkdir -p "$logs"
+passed=0; failed=0; broken=()
+
+count() {  # suite-name log-file kind
+  local name=$1 log=$2 kind=$3 p=0 f=0
+  if [ "$kind" = gtest ]; then
+    p=$(grep -E '^\[  PASSED  \] [0-9]+ test' "$log" | tail -1 | grep -oE '[0-9]+' | head -1)
+    f=$(grep -E '^\[  FAILED  \] [0-9]+ test' "$log" | tail -1 | grep -oE '[0-9]+' | head -1)
+  else
+    p=$(grep -E '^ℹ pass [0-9]+' "$log" | tail -1 | grep -oE '[0-9]+')
+    f=$(grep -E '^ℹ fail [0-9]+' "$log" | tail -1 | grep -oE '[0-9]+')
+  fi
+  p=${p:-0}; f=${f:-0}
+  passed=$((passed + p)); failed=$((failed + f))
+  echo "== $name: $p passed, $f failed"
+}
+
+run_suite() {  # name kind command...
+  local name=$1 kind=$2; shift 2
+  local log="$logs/$name.log"
+  echo "== $name"
+  "$@" > >(tee "$log") 2>&1
+  local rc=$?
+  count "$name" "$log" "$kind"
+  if [ $rc -ne 0 ]; then broken+=("$name (exit $rc)"); fi
+}
+
+node_files() { find "$@" -type f \( -name '*.test.mjs' -o -name '*.test.cjs' -o -name '*.test.js' \) 2>/dev/null | sort; }
+
+run_suite engine gtest build/bin/engine_tests --gtest_brief=1
+
+mapfile -t unit < <(node_files tests/unit)
+[ ${#unit[@]} -gt 0 ] && run_suite unit node node --test --test-reporter=spec "${unit[@]}"
+
+# Browser and host tests share the fixed loopback port: one file at a time.
+mapfile -t browser < <(node_files tests/host tests/browser)
+[ ${#browser[@]} -gt 0 ] && run_suite browser node node --test --test-concurrency=1 --test-reporter=spec "${browser[@]}"
+
+if [ ${#broken[@]} -gt 0 ]; then
+  echo "suites that failed: ${broken[*]}"
+  [ "$failed" -eq 0 ] && failed=1
+fi
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Stages the served files in build/www: the page sources, the engine module,
+# the third-party libraries and fonts from node_modules, and generated data.
+# Files whose content did not change keep their time, so the host re-embeds
+# only when something changed.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+tmp=build/www.tmp
+rm -rf "$tmp"; mkdir -p "$tmp" build/www
+cp -r www/. "$tmp/"
+cp build/em/engine.js build/em/engine.wasm "$tmp/"
+cp node_modules/three/build/three.min.js "$tmp/three.min.js"
+cp node_modules/jspdf/dist/jspdf.umd.min.js "$tmp/jspdf.umd.min.js"
+node scripts/gen-polices.mjs "$tmp"
+# Generated files: every scripts/gen-www-*.mjs writes into the staging folder.
+for g in scripts/gen-www-*.mjs; do
+  [ -e "$g" ] || continue
+  node "$g" "$tmp"
+done
+rsync -a --checksum --delete "$tmp/" build/www/
+rm -rf "$tmp"
