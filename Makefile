@@ -2,7 +2,8 @@
 SHELL := /bin/bash
 .DEFAULT_GOAL := build
 
-BUILD  := build
+BUILD  ?= build
+export QV_BUILD := $(BUILD)
 NATIVE := $(BUILD)/native
 EM     := $(BUILD)/em
 WWW    := $(BUILD)/www
@@ -23,13 +24,13 @@ setup:
 	@bash scripts/setup.sh
 
 build: setup
-	@$(MAKE) --no-print-directory build-only
+	@$(MAKE) --no-print-directory build-only BUILD=$(BUILD)
 
 # Order matters: the host embeds the staged page, which holds the engine module.
 build-only:
-	@$(MAKE) --no-print-directory -j$(JOBS) wasm
-	@$(MAKE) --no-print-directory www
-	@$(MAKE) --no-print-directory native
+	@$(MAKE) --no-print-directory -j$(JOBS) wasm BUILD=$(BUILD)
+	@$(MAKE) --no-print-directory www BUILD=$(BUILD)
+	@$(MAKE) --no-print-directory native BUILD=$(BUILD)
 
 # WebAssembly build of the engine, from the same sources as the native one.
 $(EM)/include/nlohmann:
@@ -54,7 +55,7 @@ www:
 	@bash scripts/stage-www.sh
 
 native:
-	@cmake -S . -B $(NATIVE) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake -S . -B $(NATIVE) -DCMAKE_BUILD_TYPE=Release -DQV_BIN_DIR=$(CURDIR)/$(BUILD)/bin -DQV_WWW_DIR=$(CURDIR)/$(WWW) >/dev/null
 	@cmake --build $(NATIVE) -j$(JOBS)
 
 run: build

@@ -3,7 +3,8 @@
 # one line "N passed, N failed" over all of them. Exits non-zero on any failure.
 set -uo pipefail
 cd "$(dirname "$0")/.."
-logs=build/test-logs
+B=${QV_BUILD:-build}
+logs=$B/test-logs
 mkdir -p "$logs"
 passed=0; failed=0; broken=()
 
@@ -33,7 +34,7 @@ run_suite() {  # name kind command...
 
 node_files() { find "$@" -type f \( -name '*.test.mjs' -o -name '*.test.cjs' -o -name '*.test.js' \) 2>/dev/null | sort; }
 
-run_suite engine gtest build/bin/engine_tests --gtest_brief=1
+run_suite engine gtest "$B/bin/engine_tests" --gtest_brief=1
 
 mapfile -t unit < <(node_files tests/unit)
 [ ${#unit[@]} -gt 0 ] && run_suite unit node node --test --test-reporter=spec "${unit[@]}"

@@ -5,10 +5,11 @@
 # only when something changed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-tmp=build/www.tmp
-rm -rf "$tmp"; mkdir -p "$tmp" build/www
+B=${QV_BUILD:-build}
+tmp=$B/www.tmp
+rm -rf "$tmp"; mkdir -p "$tmp" "$B/www"
 cp -r www/. "$tmp/"
-cp build/em/engine.js build/em/engine.wasm "$tmp/"
+cp "$B/em/engine.js" "$B/em/engine.wasm" "$tmp/"
 cp node_modules/three/build/three.min.js "$tmp/three.min.js"
 cp node_modules/jspdf/dist/jspdf.umd.min.js "$tmp/jspdf.umd.min.js"
 node scripts/gen-polices.mjs "$tmp"
@@ -17,5 +18,5 @@ for g in scripts/gen-www-*.mjs; do
   [ -e "$g" ] || continue
   node "$g" "$tmp"
 done
-rsync -a --checksum --delete "$tmp/" build/www/
+rsync -a --checksum --delete "$tmp/" "$B/www/"
 rm -rf "$tmp"

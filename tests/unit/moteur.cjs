@@ -4,8 +4,10 @@ const path = require('node:path');
 const { spawnSync } = require('node:child_process');
 
 const RACINE = path.resolve(__dirname, '../..');
-const WWW = path.join(RACINE, 'build/www');
-const QV = path.join(RACINE, 'build/bin/qv');
+// QV_BUILD names the build folder (each developer may have their own).
+const BUILD = path.resolve(RACINE, process.env.QV_BUILD || 'build');
+const WWW = path.join(BUILD, 'www');
+const QV = path.join(BUILD, 'bin/qv');
 
 let pret = null;
 function moteur() {
@@ -38,4 +40,4 @@ function fixtures() {
   return out;
 }
 
-module.exports = { moteur, appelNatif, fixtures, RACINE, WWW, QV };
+module.exports = { moteur, appelNatif, fixtures, RACINE, BUILD, WWW, QV };
