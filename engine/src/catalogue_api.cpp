@@ -1,0 +1,74 @@
+// Engine entries of the membrane catalogue.
+#include "catalogue_api.hpp"
+
+#include "catalogue.hpp"
+#include "nombres.hpp"
+
+namespace qv {
+
+namespace {
+
+const Json& champ(const Json& args, const char* k) {
+  static const Json nul;
+  if (!args.is_object()) return nul;
+  auto it = args.find(k);
+  return it == args.end() ? nul : *it;
+}
+
+std::string texte(const Json& args, const char* k, const std::string& defaut = "") {
+  const Json& v = champ(args, k);
+  if (v.is_string()) return v.get<std::string>();
+  if (v.is_number()) return nombreJs(v.get<double>());
+  return defaut;
+}
+
+}  // namespace
+
+Json entreeCatalogue(const Json& args) {
+  std::string op = texte(args, "op", "donnees");
+  if (op == "donnees") return catalogue().donnees();
+  if (op == "fiche") return Json{{"r", fiche(texte(args, "gamme"), texte(args, "coloris"))}};
+  if (op == "ficheAd") return Json{{"r", ficheAd(texte(args, "fab"), texte(args, "coloris"))}};
+  if (op == "gammeAd") return Json{{"r", gammeAd(texte(args, "fab"))}};
+  if (op == "cleAd") return Json{{"r", cleAd(texte(args, "fab"))}};
+  if (op == "code") return Json{{"r", codeArticleDefaut(texte(args, "cle"))}};
+  if (op == "motif") return Json{{"r", motifJson(motifDe(texte(args, "g"), texte(args, "c")))}};
+  if (op == "premiereGamme") {
+    std::string g = premiereGamme(texte(args, "fab"));
+    return Json{{"r", g}, {"rl", rouleauDe(g)}};
+  }
+  if (op == "sens") {
+    ChoixZone z{texte(args, "g"), texte(args, "c"), texte(args, "cl"), "", ""};
+    std::string s = sensCoupe::statut(z);
+    return Json{{"statut", s},
+                {"libelle", sensCoupe::libelle(s)},
+                {"rotationAutorisee", sensCoupe::decision(z, champ(args, "motifImpose") == true)}};
+  }
+  if (op == "cles") {
+    std::string g = texte(args, "g"), c = texte(args, "c"), lz = texte(args, "lz");
+    std::string cle = cleColoris(g, c, lz);
+    return Json{{"gamme", cleGamme(g)},
+                {"coloris", cle},
+                {"code", codeArticleDefaut(cle)},
+                {"libelleArticle", libelleArticleGamme(g)}};
+  }
+  return Json{{"erreur", "opération inconnue"}};
+}
+
+Json entreeMembrane(const Json& args) {
+  Json warns = Json::array();
+  Json projet = champ(args, "projet");
+  // The command-line tool hands over a file that is not JSON as its text.
+  if (projet.is_string()) projet = parseJson(projet.get<std::string>());
+  if (projet.is_null()) {
+    projet = Json::object();
+  } else if (!projet.is_object()) {
+    warns.push_back("Projet illisible : les membranes par défaut sont reprises.");
+    projet = Json::object();
+  }
+  Json r = membraneProjet(projet, texte(args, "loc", "fr-FR"));
+  r["warns"] = std::move(warns);
+  return r;
+}
+
+}  // namespace qv
