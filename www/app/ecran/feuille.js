@@ -1,0 +1,150 @@
+// Result sheet: key figures, totals, warnings and the table of surface,
+// material and quote lines, rewritten from `calcul` at each recomputation.
+(function () {
+  'use strict';
+  const E = window.QV_ECRAN;
+  const T = (s) => E.T(s);
+  const $ = E.$;
+  const h = (...a) => E.h(...a);
+  const objet = (o) => (o && typeof o === 'object' && !Array.isArray(o) ? o : {});
+  const nb = (x) => (typeof x === 'number' && Number.isFinite(x) ? x : 0);
+  const txt = (v) => (v === undefined || v === null ? '' : String(v));
+  const LIBRE = '__libre';
+
+  // Range name and colour of a roll zone, not translated.
+  function nomZone(z) {
+    z = objet(z);
+    const data = window.QV_DATA || { gammes: {} };
+    const g = data.gammes[z.g];
+    const coloris = z.c === LIBRE || !z.c ? txt(z.cl) : txt(z.c);
+    if (!g || z.g === 'autre') return coloris;
+    return [g.nom, coloris].filter(Boolean).join(' ');
+  }
+
+  function tete(c) {
+    const d = E.membraneDerivee ? E.membraneDerivee() : {};
+    const net = nb(c.net);
+    const adNet = nb(c.adNet);
+    const matL = nb(c.matLisse);
+    const matA = nb(c.matAD);
+    E.texte($('vNet'), E.num(net));
+    const memb = txt(d.libelleMembranes);
+    E.texte($('dNet'), memb + (adNet > 0 ? ' · ' + T('Antidérapant :') + ' ' + txt(d.libelleAd) : ''));
+
+    E.texte($('vMat'), E.num(matL + matA));
+    const detMat = [];
+    if (net > 0) detMat.push(T('+' + Math.round(100 * ((matL + matA) / net - 1)) + ' % sur le net'));
+    if (matA > 0) detMat.push(T(E.num(matL) + ' m² + ' + E.num(matA) + ' m² antidérapant'));
+    E.texte($('dMat'), detMat.join('\n'));
+
+    const zones = Array.isArray(c.rollsInfo) ? c.rollsInfo : [];
+    E.texte($('vRolls'), E.num(nb(c.rollsN), 0));
+    E.texte($('kRollsZone'), zones.length === 1 ? nomZone(zones[0].z) : '');
+    const sepZone = E.lang() === 'fr' ? ' : ' : ': ';
+    const parts = zones.map((z) => {
+      const r = nb(z.rolls);
+      const lz = E.num(E.lire(objet(z.z).lz), 2);
+      const corps = r < 2
+        ? T(E.num(r) + ' rouleau de ' + lz + ' × ' + E.num(nb(z.rl), 0) + ' m utilisé')
+        : T(E.num(r) + ' rouleaux de ' + lz + ' × ' + E.num(nb(z.rl), 0) + ' m utilisés');
+      return zones.length > 1 ? T(txt(z.zone)) + ' ' + nomZone(z.z) + sepZone + corps : corps;
+    });
+    E.texte($('dRolls'), parts.join(' · '));
+
+    E.texte($('vAd'), E.num(adNet));
+    if (matA > 0) {
+      const rouleau = E.lire(E.projet.rouleau);
+      const n = rouleau > 0 ? matA / (1.65 * rouleau) : 0;
+      E.texte($('dAd'), T('matière ' + E.num(matA) + ' m², soit ' + E.num(matA / 1.65) + ' ml en ' + E.num(1.65) + ' m ('
+        + E.num(n) + ' ' + (n < 2 ? 'rouleau' : 'rouleaux') + ' de ' + E.num(1.65) + ' × ' + E.montrer(E.projet.rouleau) + ' m)'));
+    } else E.texte($('dAd'), T('aucune surface'));
+
+    E.texte($('vP'), E.num(nb(c.P)));
+    const nA = nb(c.nAngles);
+    E.texte($('dP'), nA > 0 ? T(E.num(nA, 0) + ' angles verticaux') : T('contour continu'));
+  }
+
+  function totaux(c) {
+    const p = E.projet;
+    const incomplet = c.devisPoseIncomplet === true;
+    E.texte($('kHT'), T(p.base === 'net' ? 'Total HT (pose sur fond + parois)' : 'Total HT (pose sur matière consommée)'));
+    E.texte($('vHT'), incomplet ? '—' : E.eur(nb(c.totalHT)));
+    const taux = E.lire(p.tva);
+    E.texte($('kTTC'), T('TTC, TVA ' + E.num(taux, Number.isInteger(taux) ? 0 : Math.min(4, (String(taux).split('.')[1] || '').length)) + ' % (' + E.eur(nb(c.tva)) + ')'));
+    E.texte($('vTTC'), incomplet ? '—' : E.eur(nb(c.ttc)));
+  }
+
+  function alertes(c) {
+    const warns = Array.isArray(c.warns) ? c.warns : [];
+    const box = $('alertes');
+    const sig = warns.join('\n');
+    if (box.__sig !== sig) {
+      box.__sig = sig;
+      box.replaceChildren(...warns.map((w) => h('p', null, T(E.texteAlerte(w)))));
+    }
+    E.cacher(box, !warns.length);
+  }
+
+  const ligne = (classe, lib, val, sous, attrs) => h('tr' + (classe ? '.' + classe : ''), attrs || null,
+    h('td', null, lib, sous ? h('small.formule', null, sous) : null),
+    h('td.num', null, val));
+  const groupe = (nom) => h('tr.groupe', null, h('th', { colspan: 2, scope: 'colgroup' }, nom));
+
+  function tableLignes(c) {
+    const rows = [];
+    let grp = null;
+    for (const l of Array.isArray(c.lines) ? c.lines : []) {
+      if (!l || typeof l !== 'object') continue;
+      if (l.grp !== grp) { grp = l.grp; rows.push(groupe(T(txt(grp)))); }
+      const m2 = nb(l.m2);
+      const lib = h('span', null, T(txt(l.label)), l.ad ? h('span.tag-ad', null, ' ', T('ANTIDÉRAPANT')) : null);
+      const val = h('span', { class: m2 < 0 ? 'negatif' : null, title: m2 < 0 ? T('déduction') : null }, E.num(m2));
+      rows.push(ligne(l.ad ? 'ad' : '', lib, val, l.formula ? T(txt(l.formula)) : null));
+    }
+    rows.push(ligne('total', T('Surface nette développée'), E.num(nb(c.net))));
+    rows.push(groupe(T('Matière consommée (lisse)')));
+    for (const m of Array.isArray(c.mat) ? c.mat : []) {
+      if (!m || typeof m !== 'object') continue;
+      rows.push(ligne('', T(txt(m.label)), E.num(nb(m.m2)), m.formula ? T(txt(m.formula)) : null));
+    }
+    rows.push(ligne('total', T('Matière lisse'), E.num(nb(c.matLisse))));
+    if (nb(c.matAD) > 0) rows.push(ligne('total', T('Matière antidérapante'), E.num(nb(c.matAD))));
+
+    rows.push(groupe(T('Devis (€ HT)')));
+    if (c.devisPoseIncomplet === true) {
+      rows.push(h('tr.bloquant', null, h('td', { colspan: 2 }, E.textesMode.bloquant())));
+    } else {
+      const sections = E.sections(c);
+      let options = 0;
+      for (const s of sections) {
+        if (s.nom) rows.push(groupe(T(s.nom)));
+        for (const l of s.lignes) {
+          const code = E.codeAffiche(l);
+          const u = txt(l.unite);
+          const q = E.num(nb(l.qte), u === 'm²' || u === 'ml' ? 2 : 0);
+          const detail = (code ? code + ' · ' : '') + q + ' ' + T(u) + ' × ' + E.eur(nb(l.pu));
+          rows.push(ligne('devis', h('span', { 'data-notr': l.extra ? true : null }, l.extra ? txt(l.lib) : T(txt(l.lib))), E.eur(nb(l.tot)), detail));
+        }
+        if (s.nom) rows.push(ligne('sous-total', T('Sous-total ' + s.nom.toLowerCase()), E.eur(s.total)));
+        if (s.option) options += s.total;
+      }
+      const taux = E.lire(E.projet.tva);
+      const avec = options > 0;
+      if (avec) {
+        const sans = nb(c.totalHT) - options;
+        rows.push(ligne('total', T('Total HT sans option'), E.eur(sans)));
+        rows.push(ligne('total', T('TTC sans option'), E.eur(sans * (1 + taux / 100))));
+      }
+      rows.push(ligne('total', T(avec ? 'Total HT avec options' : 'Total HT'), E.eur(nb(c.totalHT))));
+      rows.push(ligne('total', T(avec ? 'TTC avec options' : 'TTC'), E.eur(nb(c.ttc))));
+    }
+    $('corpsLignes').replaceChildren(...rows);
+  }
+
+  E.remplirFeuille = (c) => {
+    tete(c);
+    totaux(c);
+    alertes(c);
+    tableLignes(c);
+  };
+})();
