@@ -1,0 +1,69 @@
+#include "ecoute.hpp"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include <httplib.h>
+
+namespace hote {
+
+int lierPort() {
+  int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return -1;
+  // SO_REUSEADDR lets a restart bind while the previous run's connections sit
+  // in TIME_WAIT. SO_REUSEPORT is left off on purpose: with it a second copy
+  // could bind the same port and the single start would be lost.
+  int oui = 1;
+  ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &oui, sizeof oui);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(kPort);
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(fd, SOMAXCONN) != 0) {
+    int e = errno;
+    ::close(fd);
+    errno = e;
+    return -1;
+  }
+  return fd;
+}
+
+bool copieEnCours() {
+  struct Etat {
+    std::mutex m;
+    std::condition_variable cv;
+    bool fini = false;
+    bool ok = false;
+    httplib::Client client{kHoteBoucle, kPort};
+  };
+  auto etat = std::make_shared<Etat>();
+  etat->client.set_connection_timeout(2);
+  etat->client.set_read_timeout(2);
+  etat->client.set_write_timeout(2);
+  // The request runs on its own thread so that the 2 s hold for the whole
+  // exchange, not for each read; a late answer is simply ignored.
+  std::thread([etat] {
+    auto r = etat->client.Get(kCheminSonde);
+    std::lock_guard<std::mutex> l(etat->m);
+    etat->ok = r && r->body == "ok";
+    etat->fini = true;
+    etat->cv.notify_all();
+  }).detach();
+  std::unique_lock<std::mutex> l(etat->m);
+  etat->cv.wait_for(l, std::chrono::seconds(2), [&] { return etat->fini; });
+  bool ok = etat->fini && etat->ok;
+  l.unlock();
+  if (!ok) etat->client.stop();
+  return ok;
+}
+
+}  // namespace hote

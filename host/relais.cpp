@@ -1,0 +1,325 @@
+#include "relais.hpp"
+
+#include <arpa/inet.h>
+#include <poll.h>
+
+#include <condition_variable>
+#include <cstdlib>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "chemins.hpp"
+
+namespace hote {
+
+namespace {
+
+using Horloge = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+// Bytes of an upstream body passed on; the rest is dropped without notice.
+constexpr std::size_t kPlafond = 4194304;
+// Bytes read ahead of the page at most: the body is streamed, never held whole.
+constexpr std::size_t kAvance = 256 * 1024;
+
+void erreur(httplib::Response& res, int statut, const char* code) {
+  res.status = statut;
+  res.set_content(std::string("{\"error\":\"") + code + "\"}", "application/json");
+}
+
+const char* env(const char* a, const char* b) {
+  for (const char* nom : {a, b}) {
+    const char* v = std::getenv(nom);
+    if (v && *v) return v;
+  }
+  return nullptr;
+}
+
+bool estBoucle(const std::string& hote) {
+  if (hote == "localhost" || hote == "::1") return true;
+  in_addr a{};
+  return inet_pton(AF_INET, hote.c_str(), &a) == 1 && (ntohl(a.s_addr) >> 24) == 127;
+}
+
+bool lirePort(const std::string& texte, int& port) {
+  if (texte.empty() || texte.size() > 5 || texte.find_first_not_of("0123456789") != std::string::npos) return false;
+  port = std::stoi(texte);
+  return port > 0 && port < 65536;
+}
+
+// "host", "host:port", "[v6]" or "[v6]:port".
+bool lireHotePort(const std::string& t, std::string& hote, int& port) {
+  std::string h = t, p;
+  if (!t.empty() && t[0] == '[') {
+    std::size_t f = t.find(']');
+    if (f == std::string::npos) return false;
+    h = t.substr(1, f - 1);
+    std::string r = t.substr(f + 1);
+    if (!r.empty()) {
+      if (r[0] != ':') return false;
+      p = r.substr(1);
+      if (p.empty()) return false;
+    }
+  } else if (std::size_t c = t.rfind(':'); c != std::string::npos) {
+    h = t.substr(0, c);
+    p = t.substr(c + 1);
+    if (p.empty() || h.find(':') != std::string::npos) return false;
+  }
+  if (h.empty() || contientControle(h) || h.find_first_of("/?#@\\%") != std::string::npos) return false;
+  if (!p.empty() && !lirePort(p, port)) return false;
+  hote = h;
+  return true;
+}
+
+Relais::Origine lireOrigine(std::string t) {
+  Relais::Origine o;
+  if (t.rfind("https://", 0) == 0) {
+    o.https = true;
+    o.port = 443;
+    t.erase(0, 8);
+  } else if (t.rfind("http://", 0) == 0) {
+    o.port = 80;
+    t.erase(0, 7);
+  } else {
+    return o;
+  }
+  if (!t.empty() && t.back() == '/') t.pop_back();
+  if (!lireHotePort(t, o.hote, o.port)) return o;
+  // In clear only to this machine: the Societe.com key travels in a header.
+  o.valide = o.https || estBoucle(o.hote);
+  return o;
+}
+
+bool exclu(const std::string& hote, const char* liste) {
+  if (!liste) return false;
+  std::string l = liste;
+  for (char& c : l) {
+    if (c == ' ') c = ',';
+  }
+  std::size_t i = 0;
+  while (i <= l.size()) {
+    std::size_t j = l.find(',', i);
+    if (j == std::string::npos) j = l.size();
+    std::string e = l.substr(i, j - i);
+    i = j + 1;
+    if (e.empty()) continue;
+    if (e == "*") return true;
+    if (e[0] != '[' && e.find(':') == e.rfind(':') && e.find(':') != std::string::npos) e = e.substr(0, e.find(':'));
+    if (!e.empty() && e[0] == '.') e.erase(0, 1);
+    if (hote == e || (hote.size() > e.size() && hote.compare(hote.size() - e.size(), e.size(), e) == 0 &&
+                      hote[hote.size() - e.size() - 1] == '.')) {
+      return true;
+    }
+  }
+  return false;
+}
+
+std::string decoder(const std::string& t) { return httplib::detail::decode_url(t, false); }
+
+// The proxy settings of the environment, as the usual HTTP clients read them.
+void appliquerProxy(Relais::Origine& o) {
+  if (!o.valide || estBoucle(o.hote)) return;
+  const char* p = o.https ? env("HTTPS_PROXY", "https_proxy") : env("HTTP_PROXY", "http_proxy");
+  if (!p || exclu(o.hote, env("NO_PROXY", "no_proxy"))) return;
+  std::string t = p;
+  if (t.rfind("http://", 0) == 0) t.erase(0, 7);
+  else if (t.find("://") != std::string::npos) return;  // only plain HTTP proxies are spoken
+  if (std::size_t f = t.find('/'); f != std::string::npos) t.erase(f);
+  if (std::size_t a = t.rfind('@'); a != std::string::npos) {
+    std::string ident = t.substr(0, a);
+    t.erase(0, a + 1);
+    std::size_t c = ident.find(':');
+    o.proxyUtilisateur = decoder(ident.substr(0, c));
+    if (c != std::string::npos) o.proxyMotDePasse = decoder(ident.substr(c + 1));
+  }
+  int port = 80;
+  if (lireHotePort(t, o.proxyHote, port)) o.proxyPort = port;
+  else o.proxyHote.clear();
+}
+
+bool connexionPartie(int fd) {
+  if (fd < 0) return false;
+  pollfd p{fd, POLLRDHUP, 0};
+  return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL));
+}
+
+// One relayed request, shared by the outbound thread and the inbound answer.
+struct Echange {
+  std::mutex m;
+  std::condition_variable cv;
+  bool entetes = false;  // upstream status and headers are known
+  bool fini = false;     // the outbound request returned
+  bool rompu = false;    // ... on a transport failure before the body's end
+  bool annule = false;
+  int statut = 0;
+  std::string type;
+  std::deque<std::string> morceaux;
+  std::size_t enAvance = 0;
+  std::size_t recus = 0;
+  std::unique_ptr<httplib::ClientImpl> client;
+  Horloge::time_point limite;
+  int connexion = -1;
+
+  void annuler() {
+    {
+      std::lock_guard<std::mutex> l(m);
+      annule = true;
+    }
+    cv.notify_all();
+    client->stop();
+  }
+
+  // Waits until `pret` holds; false when the time limit passes, the page goes
+  // away or the exchange was cancelled first.
+  template <class Pret>
+  bool attendre(std::unique_lock<std::mutex>& l, Pret pret) {
+    while (!pret()) {
+      const auto maintenant = Horloge::now();
+      if (annule || maintenant >= limite) return false;
+      cv.wait_until(l, std::min(limite, maintenant + 100ms));
+      if (!pret() && connexionPartie(connexion)) return false;
+    }
+    return true;
+  }
+};
+
+void remplacer(httplib::Response& res, const char* cle, const std::string& valeur) {
+  res.headers.erase(cle);
+  res.set_header(cle, valeur);
+}
+
+}  // namespace
+
+Relais::Relais(const Reglages& reglages)
+    : delai_(std::chrono::milliseconds(static_cast<long long>(reglages.delaiRelais * 1000 + 0.5))) {
+  for (const auto& [cle, origine] : reglages.origines) {
+    Origine o = lireOrigine(origine);
+    appliquerProxy(o);
+    services_[cle] = o;
+  }
+}
+
+void Relais::traiter(const httplib::Request& req, httplib::Response& res, int connexion) const {
+  if (req.method != "GET") return erreur(res, 405, "method");
+
+  // The path in its escaped form, as received, and the raw query.
+  const std::size_t q = req.target.find('?');
+  std::string_view chemin(req.target);
+  chemin = chemin.substr(0, q);
+  const std::string requete = q == std::string::npos ? std::string() : req.target.substr(q + 1);
+  if (chemin.substr(0, 5) == "/api/") chemin.remove_prefix(5);
+  const std::size_t barre = chemin.find('/');
+  const std::string cle(chemin.substr(0, barre));
+  const std::string reste = barre == std::string_view::npos ? std::string() : std::string(chemin.substr(barre + 1));
+
+  auto service = services_.find(cle);
+  if (service == services_.end() || reste.find("..") != std::string::npos) return erreur(res, 404, "service");
+  const Origine& o = service->second;
+
+  std::string cible = nettoyerChemin("/" + reste);
+  if (!reste.empty() && reste.back() == '/' && cible.back() != '/') cible += '/';
+  if (!o.valide || contientControle(cible) || !echappementsValides(cible) || contientControle(requete) ||
+      requete.find('#') != std::string::npos) {
+    return erreur(res, 400, "url");
+  }
+  cible = encoderChemin(cible, true);
+  if (!requete.empty()) cible += "?" + requete;
+
+  auto e = std::make_shared<Echange>();
+  e->connexion = connexion;
+  e->limite = Horloge::now() + delai_;
+  if (o.https) e->client = std::make_unique<httplib::SSLClient>(o.hote, o.port);
+  else e->client = std::make_unique<httplib::ClientImpl>(o.hote, o.port);
+  const auto s = std::chrono::duration_cast<std::chrono::seconds>(delai_);
+  const auto us = std::chrono::duration_cast<std::chrono::microseconds>(delai_ - s);
+  e->client->set_connection_timeout(s.count(), us.count());
+  e->client->set_read_timeout(s.count(), us.count());
+  e->client->set_write_timeout(s.count(), us.count());
+  e->client->set_keep_alive(false);
+  // The target is already in its escaped form; encoding it again would change the query.
+  e->client->set_url_encode(false);
+  e->client->set_follow_location(true);
+  if (!o.proxyHote.empty()) {
+    e->client->set_proxy(o.proxyHote, o.proxyPort);
+    if (!o.proxyUtilisateur.empty()) e->client->set_proxy_basic_auth(o.proxyUtilisateur, o.proxyMotDePasse);
+  }
+
+  httplib::Headers entetes{{"Accept", "application/json"}, {"User-Agent", "Tovelisk/1.18 (Windows)"}};
+  const std::string autorisation = req.get_header_value("X-Authorization");
+  if (!autorisation.empty()) entetes.emplace("X-Authorization", autorisation);
+
+  std::thread([e, cible, entetes] {
+    auto r = e->client->Get(
+        cible, entetes,
+        [e](const httplib::Response& rep) {
+          std::lock_guard<std::mutex> l(e->m);
+          e->statut = rep.status;
+          e->type = rep.get_header_value("Content-Type");
+          e->entetes = true;
+          e->cv.notify_all();
+          return !e->annule;
+        },
+        [e](const char* octets, std::size_t n) {
+          std::unique_lock<std::mutex> l(e->m);
+          e->cv.wait(l, [&] { return e->annule || e->enAvance < kAvance; });
+          if (e->annule) return false;
+          const std::size_t k = std::min(n, kPlafond - e->recus);
+          if (k > 0) {
+            e->morceaux.emplace_back(octets, k);
+            e->enAvance += k;
+            e->recus += k;
+            e->cv.notify_all();
+          }
+          // Stopping here closes the upstream body: nothing past the cap is read.
+          return e->recus < kPlafond;
+        });
+    std::lock_guard<std::mutex> l(e->m);
+    e->fini = true;
+    e->rompu = !r && e->recus < kPlafond;
+    e->cv.notify_all();
+  }).detach();
+
+  std::unique_lock<std::mutex> l(e->m);
+  if (!e->attendre(l, [&] { return e->entetes || e->fini; }) || !e->entetes) {
+    l.unlock();
+    e->annuler();
+    return erreur(res, 504, "unreachable");
+  }
+  res.status = e->statut;
+  remplacer(res, "Cache-Control", "no-store");
+  const std::string type = e->type.empty() ? "application/json" : e->type;
+  l.unlock();
+
+  res.set_chunked_content_provider(
+      type,
+      [e](std::size_t, httplib::DataSink& sink) {
+        std::vector<std::string> lot;
+        bool rompu = false;
+        {
+          std::unique_lock<std::mutex> l(e->m);
+          if (!e->attendre(l, [&] { return !e->morceaux.empty() || e->fini; })) return false;
+          for (auto& m : e->morceaux) lot.push_back(std::move(m));
+          e->morceaux.clear();
+          e->enAvance = 0;
+          rompu = e->rompu;
+          e->cv.notify_all();
+        }
+        for (const std::string& m : lot) {
+          if (!sink.write(m.data(), m.size())) return false;
+        }
+        if (lot.empty()) {
+          // A body cut by a failure is not passed off as complete: the
+          // connection is dropped instead of ending the chunked body.
+          if (rompu) return false;
+          sink.done();
+        }
+        return true;
+      },
+      // On every way out the outbound request is stopped and its body closed.
+      [e](bool) { e->annuler(); });
+}
+
+}  // namespace hote

@@ -1,0 +1,160 @@
+// Shared helpers of the browser and host tests.
+//
+//   import { startHost, stopHost, launchBrowser, openPage } from '../browser/lib.mjs';
+//
+//   const hote = await startHost();             // tovelisk --no-window, fresh data folder
+//   const nav = await launchBrowser();          // headless Debian Chromium, fresh profile
+//   const page = await openPage(nav);           // the page, once window.QV_MOTEUR_PRET resolved
+//   ...
+//   await nav.close();                          // also removes the profile folder
+//   await stopHost(hote);                       // also removes the data folder
+//
+// The host listens on the fixed port 127.0.0.1:47321, so test files run one at
+// a time; startHost waits (and retries) while another copy holds the port.
+import { spawn } from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+export const RACINE = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+// QV_BUILD names the build folder (each developer may have their own).
+export const BUILD = path.resolve(RACINE, process.env.QV_BUILD || 'build');
+export const HOTE = path.join(BUILD, 'bin/tovelisk');
+export const ORIGINE = 'http://127.0.0.1:47321';
+
+const attendre = (ms) => new Promise((r) => setTimeout(r, ms));
+
+export function dossierTemporaire(prefixe = 'qv-') {
+  return fs.mkdtempSync(path.join(os.tmpdir(), prefixe));
+}
+
+/**
+ * One HTTP request to the host (or to `port`), with full control of the Host
+ * header. Resolves { status, headers, body } with body a Buffer; never follows
+ * redirects.
+ */
+export function requete(chemin, { method = 'GET', headers = {}, host = '127.0.0.1:47321', port = 47321, timeout = 20000 } = {}) {
+  return new Promise((resolve, reject) => {
+    const req = http.request({ host: '127.0.0.1', port, path: chemin, method, agent: false, timeout,
+      headers: { Host: host, ...headers } }, (res) => {
+      const morceaux = [];
+      res.on('data', (m) => morceaux.push(m));
+      res.on('end', () => resolve({ status: res.statusCode, headers: res.headers, body: Buffer.concat(morceaux) }));
+      res.on('error', reject);
+    });
+    req.on('timeout', () => req.destroy(new Error(`no answer to ${chemin}`)));
+    req.on('error', reject);
+    req.end();
+  });
+}
+
+/** True when something on the port answers the probe with exactly "ok". */
+export async function sonde() {
+  try {
+    const r = await requete('/__quilventaro', { timeout: 2000 });
+    return r.body.toString() === 'ok';
+  } catch {
+    return false;
+  }
+}
+
+/**
+ * Starts the host. By default `tovelisk --no-window` with LOCALAPPDATA set to a
+ * fresh temporary folder; `env` adds variables (a value of undefined removes
+ * one), `args` adds options, `window: true` leaves out --no-window.
+ * Resolves once this very process answers the probe, with
+ * { proc, dataDir, out(), err(), exited } (out/err: what it printed so far).
+ * While another copy holds the port it retries for up to `patienceMs`.
+ */
+export async function startHost({ env = {}, args = [], window = false, dataDir, patienceMs = 90000 } = {}) {
+  const fin = Date.now() + patienceMs;
+  for (;;) {
+    const dossier = dataDir || dossierTemporaire('qv-hote-');
+    const h = lancer({ env, args, window, dataDir: dossier, fourni: Boolean(dataDir) });
+    const etat = await Promise.race([
+      h.exited.then(() => 'fini'),
+      (async () => {
+        while (h.proc.exitCode === null && h.proc.signalCode === null) {
+          if (h.out().includes(`${ORIGINE}/`) || window) {
+            if (await sonde()) return 'pret';
+          }
+          await attendre(50);
+        }
+        return 'fini';
+      })(),
+    ]);
+    if (etat === 'pret' && h.proc.exitCode === null) return h;
+    if (!dataDir) fs.rmSync(dossier, { recursive: true, force: true });
+    // Another copy holds the port (a colleague's test): wait for it to go.
+    if (Date.now() > fin || !/47321|Tovelisk/.test(h.err())) {
+      throw new Error(`tovelisk did not start (exit ${h.proc.exitCode}): ${h.err()}`);
+    }
+    await attendre(1000);
+  }
+}
+
+function lancer({ env, args, window, dataDir, fourni }) {
+  const environnement = { ...process.env, LOCALAPPDATA: dataDir };
+  for (const [k, v] of Object.entries(env)) {
+    if (v === undefined) delete environnement[k];
+    else environnement[k] = v;
+  }
+  const proc = spawn(HOTE, window ? args : ['--no-window', ...args], { env: environnement, stdio: ['ignore', 'pipe', 'pipe'] });
+  let out = '';
+  let err = '';
+  proc.stdout.on('data', (d) => { out += d; });
+  proc.stderr.on('data', (d) => { err += d; });
+  const exited = new Promise((resolve) => proc.on('exit', (code, signal) => resolve({ code, signal })));
+  return { proc, dataDir, garderDonnees: fourni, out: () => out, err: () => err, exited };
+}
+
+/** Stops a host started by startHost and removes its data folder (unless it was given). */
+export async function stopHost(h) {
+  if (!h) return;
+  if (h.proc.exitCode === null && h.proc.signalCode === null) {
+    h.proc.kill('SIGTERM');
+    const t = setTimeout(() => h.proc.kill('SIGKILL'), 10000);
+    await h.exited;
+    clearTimeout(t);
+  }
+  if (!h.garderDonnees) fs.rmSync(h.dataDir, { recursive: true, force: true });
+}
+
+/**
+ * Debian's Chromium, headless, with a fresh profile folder; WebGL through
+ * SwiftShader. Resolves a playwright BrowserContext whose close() also removes
+ * the profile folder.
+ */
+export async function launchBrowser({ args = [] } = {}) {
+  const { chromium } = await import('playwright-core');
+  const profil = dossierTemporaire('qv-chromium-');
+  const contexte = await chromium.launchPersistentContext(profil, {
+    executablePath: '/usr/bin/chromium',
+    headless: true,
+    args: ['--no-sandbox', '--disable-background-networking', '--disable-component-update', '--disable-sync',
+      '--no-first-run', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', ...args],
+  });
+  const fermer = contexte.close.bind(contexte);
+  contexte.close = async () => {
+    await fermer().catch(() => {});
+    fs.rmSync(profil, { recursive: true, force: true });
+  };
+  return contexte;
+}
+
+/**
+ * Opens `url` (the page by default) in a new tab and waits until the engine
+ * is ready (window.QV_MOTEUR_PRET resolved). Errors thrown by the page are
+ * collected in page.erreursPage.
+ */
+export async function openPage(contexte, { url = `${ORIGINE}/`, timeout = 30000 } = {}) {
+  const page = await contexte.newPage();
+  page.erreursPage = [];
+  page.on('pageerror', (e) => page.erreursPage.push(String(e)));
+  await page.goto(url, { timeout });
+  await page.waitForFunction(() => window.QV_MOTEUR_PRET !== undefined, null, { timeout });
+  await page.evaluate(() => window.QV_MOTEUR_PRET.then(() => true));
+  return page;
+}
