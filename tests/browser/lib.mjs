@@ -61,25 +61,45 @@ export async function sonde() {
 }
 
 /**
+ * True when process `pid` holds the listening socket of 127.0.0.1:47321 (so
+ * that a probe answered by another copy is never taken for this one).
+ */
+export function tientLePort(pid) {
+  let inode = null;
+  try {
+    for (const ligne of fs.readFileSync('/proc/net/tcp', 'utf8').split('\n').slice(1)) {
+      const c = ligne.trim().split(/\s+/);
+      if (c[1] === '0100007F:B8D9' && c[3] === '0A') inode = c[9];
+    }
+    if (!inode) return false;
+    for (const fd of fs.readdirSync(`/proc/${pid}/fd`)) {
+      try {
+        if (fs.readlinkSync(`/proc/${pid}/fd/${fd}`) === `socket:[${inode}]`) return true;
+      } catch { /* closed meanwhile */ }
+    }
+  } catch { /* process gone */ }
+  return false;
+}
+
+/**
  * Starts the host. By default `tovelisk --no-window` with LOCALAPPDATA set to a
  * fresh temporary folder; `env` adds variables (a value of undefined removes
- * one), `args` adds options, `window: true` leaves out --no-window.
+ * one), `args` adds options, `window: true` leaves out --no-window, `cwd` sets
+ * the working folder.
  * Resolves once this very process answers the probe, with
  * { proc, dataDir, out(), err(), exited } (out/err: what it printed so far).
  * While another copy holds the port it retries for up to `patienceMs`.
  */
-export async function startHost({ env = {}, args = [], window = false, dataDir, patienceMs = 90000 } = {}) {
+export async function startHost({ env = {}, args = [], window = false, dataDir, cwd, patienceMs = 90000 } = {}) {
   const fin = Date.now() + patienceMs;
   for (;;) {
     const dossier = dataDir || dossierTemporaire('qv-hote-');
-    const h = lancer({ env, args, window, dataDir: dossier, fourni: Boolean(dataDir) });
+    const h = lancer({ env, args, window, cwd, dataDir: dossier, fourni: Boolean(dataDir) });
     const etat = await Promise.race([
       h.exited.then(() => 'fini'),
       (async () => {
         while (h.proc.exitCode === null && h.proc.signalCode === null) {
-          if (h.out().includes(`${ORIGINE}/`) || window) {
-            if (await sonde()) return 'pret';
-          }
+          if (tientLePort(h.proc.pid) && await sonde()) return 'pret';
           await attendre(50);
         }
         return 'fini';
@@ -95,13 +115,13 @@ export async function startHost({ env = {}, args = [], window = false, dataDir, 
   }
 }
 
-function lancer({ env, args, window, dataDir, fourni }) {
+function lancer({ env, args, window, cwd, dataDir, fourni }) {
   const environnement = { ...process.env, LOCALAPPDATA: dataDir };
   for (const [k, v] of Object.entries(env)) {
     if (v === undefined) delete environnement[k];
     else environnement[k] = v;
   }
-  const proc = spawn(HOTE, window ? args : ['--no-window', ...args], { env: environnement, stdio: ['ignore', 'pipe', 'pipe'] });
+  const proc = spawn(HOTE, window ? args : ['--no-window', ...args], { env: environnement, cwd, stdio: ['ignore', 'pipe', 'pipe'] });
   let out = '';
   let err = '';
   proc.stdout.on('data', (d) => { out += d; });
