@@ -5,6 +5,7 @@
 
 #include "nombres.hpp"
 #include "texte.hpp"
+#include "catalogue_api.hpp"
 
 namespace qv {
 
@@ -48,6 +49,8 @@ using Entree = Json (*)(const Json&);
 const std::pair<const char*, Entree> kEntrees[] = {
     {"version", entreeVersion},
     {"outils", entreeOutils},
+    {"catalogue", entreeCatalogue},
+    {"membrane", entreeMembrane},
 };
 
 }  // namespace

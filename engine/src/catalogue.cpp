@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <deque>
 #include <map>
 #include <set>
@@ -250,6 +251,12 @@ std::string joindre(const std::vector<std::string>& parts) {
     r += p;
   }
   return r;
+}
+
+// Whole numbers written as JavaScript writes them (25, not 25.0).
+Json nombreJson(double x) {
+  if (x > -1e15 && x < 1e15 && x == std::floor(x)) return Json(static_cast<long long>(x));
+  return Json(x);
 }
 
 bool commencePar(const std::string& s, const char* debut) { return s.rfind(debut, 0) == 0; }
@@ -526,7 +533,7 @@ Motif motifDe(const Json& projet, const std::string& zone) {
 
 Json motifJson(const Motif& m) {
   if (m.uni()) return Json();
-  if (m.type == "tile") return Json{{"type", m.type}, {"w", m.w}, {"h", m.h}};
+  if (m.type == "tile") return Json{{"type", m.type}, {"w", nombreJson(m.w)}, {"h", nombreJson(m.h)}};
   return Json{{"type", m.type}};
 }
 
@@ -582,7 +589,7 @@ Json membraneProjet(const Json& projet, const std::string& loc) {
         {"libelle", libelleMembrane(projet, zone, loc)},
         {"ref", co ? co->ref : ""},
         {"ep", G ? G->ep : ""},
-        {"rl", G ? G->rl : 25},
+        {"rl", nombreJson(G ? G->rl : 25)},
         {"eco", G ? G->eco : "uni"},
         {"ad", G ? G->ad : false},
         {"teinte", teinte(projet, zone)},

@@ -1,6 +1,8 @@
 // Engine entries of the membrane catalogue.
 #include "catalogue_api.hpp"
 
+#include <cmath>
+
 #include "catalogue.hpp"
 #include "nombres.hpp"
 
@@ -35,7 +37,8 @@ Json entreeCatalogue(const Json& args) {
   if (op == "motif") return Json{{"r", motifJson(motifDe(texte(args, "g"), texte(args, "c")))}};
   if (op == "premiereGamme") {
     std::string g = premiereGamme(texte(args, "fab"));
-    return Json{{"r", g}, {"rl", rouleauDe(g)}};
+    double rl = rouleauDe(g);
+    return Json{{"r", g}, {"rl", rl < 1e15 && rl == std::floor(rl) ? Json(static_cast<long long>(rl)) : Json(rl)}};
   }
   if (op == "sens") {
     ChoixZone z{texte(args, "g"), texte(args, "c"), texte(args, "cl"), "", ""};
