@@ -1,0 +1,101 @@
+// Dictionary of the membrane catalogue: range names and colour names that
+// are French words, the range notes and the anti-slip notes. Brand, range and
+// colour names that are proper names stay as the manufacturer writes them.
+// Each French text maps to [English, German, Spanish, Italian]; "{}" stands
+// for any number, put back as written.
+(function (R) {
+  'use strict';
+  var D = R.QV_DICT || (R.QV_DICT = Object.create(null));
+  var E = {
+    // Manufacturers and ranges
+    "Autre fabricant": ["Other manufacturer", "Anderer Hersteller", "Otro fabricante", "Altro produttore"],
+    "Saisie libre": ["Free entry", "Freie Eingabe", "Entrada libre", "Inserimento libero"],
+    "Uni standard": ["Standard plain", "Uni Standard", "Liso estándar", "Tinta unita standard"],
+    "Uni verni": ["Varnished plain", "Uni lackiert", "Liso barnizado", "Tinta unita verniciata"],
+    "Unis classiques": ["Classic plains", "Klassische Unifarben", "Lisos clásicos", "Tinte unite classiche"],
+    "Vernis": ["Varnished", "Lackiert", "Barnizados", "Verniciate"],
+    "NG (unis)": ["NG (plains)", "NG (Unifarben)", "NG (lisos)", "NG (tinte unite)"],
+    "NGC (couleurs vives)": ["NGC (bright colours)", "NGC (kräftige Farben)", "NGC (colores vivos)", "NGC (colori vivaci)"],
+    "NGD (décors)": ["NGD (patterns)", "NGD (Dekore)", "NGD (decorados)", "NGD (decori)"],
+    "NGP (antidérapant)": ["NGP (non-slip)", "NGP (rutschhemmend)", "NGP (antideslizante)", "NGP (antiscivolo)"],
+    "Aquastone (antidérapant)": ["Aquastone (non-slip)", "Aquastone (rutschhemmend)", "Aquastone (antideslizante)", "Aquastone (antiscivolo)"],
+    "Alkorplan Relief (antidérapant)": ["Alkorplan Relief (non-slip)", "Alkorplan Relief (rutschhemmend)", "Alkorplan Relief (antideslizante)", "Alkorplan Relief (antiscivolo)"],
+    "Grip (antidérapant)": ["Grip (non-slip)", "Grip (rutschhemmend)", "Grip (antideslizante)", "Grip (antiscivolo)"],
+    "Sikaplan WP 3100-15RE (antidérapant)": ["Sikaplan WP 3100-15RE (non-slip)", "Sikaplan WP 3100-15RE (rutschhemmend)", "Sikaplan WP 3100-15RE (antideslizante)", "Sikaplan WP 3100-15RE (antiscivolo)"],
+    "Non-Slip (antidérapant)": ["Non-Slip", "Non-Slip (rutschhemmend)", "Non-Slip (antideslizante)", "Non-Slip (antiscivolo)"],
+    "Passion (antidérapant)": ["Passion (non-slip)", "Passion (rutschhemmend)", "Passion (antideslizante)", "Passion (antiscivolo)"],
+    "ElvaFlex (bassins publics)": ["ElvaFlex (public pools)", "ElvaFlex (öffentliche Bäder)", "ElvaFlex (piscinas públicas)", "ElvaFlex (piscine pubbliche)"],
+
+    // Colour names that are French words
+    "Béton": ["Concrete", "Beton", "Hormigón", "Cemento"],
+    "Kaki": ["Khaki", "Khaki", "Caqui", "Kaki"],
+    "Olive": ["Olive", "Oliv", "Oliva", "Oliva"],
+    "Beige": ["Beige", "Beige", "Beige", "Beige"],
+    "Marine": ["Navy", "Marineblau", "Azul marino", "Blu marino"],
+    "Rouge": ["Red", "Rot", "Rojo", "Rosso"],
+    "Jaune": ["Yellow", "Gelb", "Amarillo", "Giallo"],
+    "Vert caraïbe": ["Caribbean green", "Karibikgrün", "Verde Caribe", "Verde Caraibi"],
+    "Bleu soutenu": ["Deep blue", "Tiefblau", "Azul intenso", "Blu intenso"],
+    "Bleu marine": ["Navy blue", "Marineblau", "Azul marino", "Blu marino"],
+    "Asymétrique blanc": ["Asymmetric white", "Asymmetrisch Weiß", "Asimétrico blanco", "Asimmetrico bianco"],
+    "Galet gris": ["Grey pebble", "Kiesel Grau", "Canto rodado gris", "Ciottolo grigio"],
+    "Galet bleu": ["Blue pebble", "Kiesel Blau", "Canto rodado azul", "Ciottolo blu"],
+    "Cailloux anthracite": ["Anthracite pebbles", "Kiesel Anthrazit", "Guijarros antracita", "Sassi antracite"],
+    "Mosaïque gris": ["Grey mosaic", "Mosaik Grau", "Mosaico gris", "Mosaico grigio"],
+    "Mosaïque orient": ["Orient mosaic", "Mosaik Orient", "Mosaico oriente", "Mosaico oriente"],
+    "Mosaïque bleu": ["Blue mosaic", "Mosaik Blau", "Mosaico azul", "Mosaico blu"],
+    "Mosaïque océan": ["Ocean mosaic", "Mosaik Ozean", "Mosaico océano", "Mosaico oceano"],
+    "Mosaïque terra": ["Terra mosaic", "Mosaik Terra", "Mosaico terra", "Mosaico terra"],
+    "Mosaïque aqua": ["Aqua mosaic", "Mosaik Aqua", "Mosaico aqua", "Mosaico aqua"],
+    "Mosaïque blanc": ["White mosaic", "Mosaik Weiß", "Mosaico blanco", "Mosaico bianco"],
+    "Mosaïque gris clair": ["Light grey mosaic", "Mosaik Hellgrau", "Mosaico gris claro", "Mosaico grigio chiaro"],
+    "Mosaïque gris anthracite": ["Anthracite grey mosaic", "Mosaik Anthrazitgrau", "Mosaico gris antracita", "Mosaico grigio antracite"],
+    "Porphyre vert": ["Green porphyry", "Porphyr Grün", "Pórfido verde", "Porfido verde"],
+    "Granité bleu": ["Blue granite", "Granit Blau", "Granito azul", "Granito blu"],
+    "Pierre de Java": ["Java stone", "Java-Stein", "Piedra de Java", "Pietra di Giava"],
+    "Pierre d’Etna": ["Etna stone", "Ätna-Stein", "Piedra del Etna", "Pietra dell’Etna"],
+    "Pierre de Jade": ["Jade stone", "Jade-Stein", "Piedra de jade", "Pietra di giada"],
+    "Réflexion gris clair": ["Reflection light grey", "Reflexion Hellgrau", "Reflejo gris claro", "Riflesso grigio chiaro"],
+    "Réflexion gris anthracite": ["Reflection anthracite grey", "Reflexion Anthrazitgrau", "Reflejo gris antracita", "Riflesso grigio antracite"],
+    "Bazelet (sable)": ["Bazelet (sand)", "Bazelet (Sand)", "Bazelet (arena)", "Bazelet (sabbia)"],
+    "Jasper (gris)": ["Jasper (grey)", "Jasper (grau)", "Jasper (gris)", "Jasper (grigio)"],
+    "Gris Claire": ["Light Grey", "Hellgrau", "Gris Claro", "Grigio Chiaro"],
+
+    // Range notes
+    "Membrane lisse, {}/{}e.": ["Smooth membrane, {}/{}e.", "Glatte Folie, {}/{}e.", "Membrana lisa, {}/{}e.", "Membrana liscia, {}/{}e."],
+    "Membrane lisse, épaisseur à vérifier sur la fiche du fabricant.": ["Smooth membrane, thickness to be checked on the manufacturer’s sheet.", "Glatte Folie, Dicke im Herstellerdatenblatt prüfen.", "Membrana lisa, espesor a comprobar en la ficha del fabricante.", "Membrana liscia, spessore da verificare sulla scheda del produttore."],
+    "Relief {}D antidérapant, {}/{}e.": ["{}D non-slip relief, {}/{}e.", "{}D-Relief rutschhemmend, {}/{}e.", "Relieve {}D antideslizante, {}/{}e.", "Rilievo {}D antiscivolo, {}/{}e."],
+    "Relief {}D, {}/{}e.": ["{}D relief, {}/{}e.", "{}D-Relief, {}/{}e.", "Relieve {}D, {}/{}e.", "Rilievo {}D, {}/{}e."],
+    "Unis vernis, {}/{}e.": ["Varnished plains, {}/{}e.", "Lackierte Unifarben, {}/{}e.", "Lisos barnizados, {}/{}e.", "Tinte unite verniciate, {}/{}e."],
+    "Membrane structurée texturée et vernie, {}/{}e.": ["Structured, textured and varnished membrane, {}/{}e.", "Strukturierte, texturierte und lackierte Folie, {}/{}e.", "Membrana estructurada, texturizada y barnizada, {}/{}e.", "Membrana strutturata, testurizzata e verniciata, {}/{}e."],
+    "Rouleaux de {} × {} m.": ["Rolls of {} × {} m.", "Rollen zu {} × {} m.", "Rollos de {} × {} m.", "Rotoli da {} × {} m."],
+    "Rouleaux de {} ou {} × {} m.": ["Rolls of {} or {} × {} m.", "Rollen zu {} oder {} × {} m.", "Rollos de {} o {} × {} m.", "Rotoli da {} o {} × {} m."],
+    "Rouleaux de {} × {} m ({} m²).": ["Rolls of {} × {} m ({} m²).", "Rollen zu {} × {} m ({} m²).", "Rollos de {} × {} m ({} m²).", "Rotoli da {} × {} m ({} m²)."],
+    "Rouleaux de {} m ou {} m (Noir en {} m seulement).": ["Rolls of {} m or {} m (Black in {} m only).", "Rollen zu {} m oder {} m (Schwarz nur in {} m).", "Rollos de {} m o {} m (Negro solo en {} m).", "Rotoli da {} m o {} m (Nero solo da {} m)."],
+    "Coloris en saisie libre, voir la fiche du fabricant.": ["Colour by free entry, see the manufacturer’s sheet.", "Farbe frei einzugeben, siehe Herstellerdatenblatt.", "Color de entrada libre, ver la ficha del fabricante.", "Colore a inserimento libero, vedi la scheda del produttore."],
+    "Coloris, épaisseur et laize : voir la fiche RENOLIT.": ["Colour, thickness and roll width: see the RENOLIT sheet.", "Farbe, Dicke und Rollenbreite: siehe RENOLIT-Datenblatt.", "Color, espesor y ancho: ver la ficha de RENOLIT.", "Colore, spessore e larghezza: vedi la scheda RENOLIT."],
+    "Relief {}D, {}/{}e, antidérapant classe C.": ["{}D relief, {}/{}e, slip resistance class C.", "{}D-Relief, {}/{}e, rutschhemmend Klasse C.", "Relieve {}D, {}/{}e, antideslizante clase C.", "Rilievo {}D, {}/{}e, antiscivolo classe C."],
+    "Relief {}D, antidérapant classe C, {}/{}e.": ["{}D relief, slip resistance class C, {}/{}e.", "{}D-Relief, rutschhemmend Klasse C, {}/{}e.", "Relieve {}D, antideslizante clase C, {}/{}e.", "Rilievo {}D, antiscivolo classe C, {}/{}e."],
+    "Formats : Imperial {} × {}, Fidji Plus {} × {}, Fidji {} × {}, Basalt {} × {}.": ["Formats: Imperial {} × {}, Fidji Plus {} × {}, Fidji {} × {}, Basalt {} × {}.", "Formate: Imperial {} × {}, Fidji Plus {} × {}, Fidji {} × {}, Basalt {} × {}.", "Formatos: Imperial {} × {}, Fidji Plus {} × {}, Fidji {} × {}, Basalt {} × {}.", "Formati: Imperial {} × {}, Fidji Plus {} × {}, Fidji {} × {}, Basalt {} × {}."],
+    "Les motifs ne se raccordent pas d’un lé à l’autre (NF T{}-{} §{}).": ["The patterns do not match from one strip to the next (NF T{}-{} §{}).", "Die Muster passen von Bahn zu Bahn nicht aneinander (NF T{}-{} §{}).", "Los motivos no casan de un paño a otro (NF T{}-{} §{}).", "I motivi non combaciano da un telo all’altro (NF T{}-{} §{})."],
+    "Catalogue ELBE {} : rouleaux de {} × {} m.": ["ELBE catalogue {}: rolls of {} × {} m.", "ELBE-Katalog {}: Rollen zu {} × {} m.", "Catálogo ELBE {}: rollos de {} × {} m.", "Catalogo ELBE {}: rotoli da {} × {} m."],
+    "Pour les anciens rouleaux de {} m, ajustez la longueur.": ["For the former {} m rolls, adjust the length.", "Für die früheren {}-m-Rollen passen Sie die Länge an.", "Para los antiguos rollos de {} m, ajuste la longitud.", "Per i vecchi rotoli da {} m, regola la lunghezza."],
+    "Rouleaux de {} m ; largeur fabricant annoncée de {} à {} cm (laize nominale {} m, à confirmer à la commande).": ["Rolls of {} m; manufacturer’s stated width {} to {} cm (nominal roll width {} m, to be confirmed when ordering).", "Rollen zu {} m; vom Hersteller angegebene Breite {} bis {} cm (Nennbreite {} m, bei der Bestellung zu bestätigen).", "Rollos de {} m; anchura anunciada por el fabricante de {} a {} cm (ancho nominal {} m, a confirmar en el pedido).", "Rotoli da {} m; larghezza dichiarata dal produttore da {} a {} cm (larghezza nominale {} m, da confermare all’ordine)."],
+    "Aperçu {}D pierre en dalles, teintes indicatives.": ["{}D preview as stone slabs, indicative shades.", "{}D-Vorschau als Steinplatten, Farbtöne unverbindlich.", "Vista previa {}D en losas de piedra, tonos orientativos.", "Anteprima {}D a lastre di pietra, tinte indicative."],
+    "Autre fabricant : saisissez la marque, la gamme et le coloris, et votre prix de fourniture au m² dans la partie Devis.": ["Other manufacturer: enter the brand, range and colour, and your supply price per m² in the Quote section.", "Anderer Hersteller: Geben Sie Marke, Serie und Farbe sowie Ihren Materialpreis pro m² im Bereich Angebot ein.", "Otro fabricante: introduzca la marca, la gama y el color, y su precio de suministro por m² en la parte Presupuesto.", "Altro produttore: inserisci la marca, la gamma e il colore, e il tuo prezzo di fornitura al m² nella parte Preventivo."],
+
+    // Anti-slip notes
+    "antidérapant {}D effet pierre, classe C (EN {}), rouleaux de {} × {} m": ["{}D stone-effect non-slip, class C (EN {}), rolls of {} × {} m", "rutschhemmend, {}D-Steinoptik, Klasse C (EN {}), Rollen zu {} × {} m", "antideslizante {}D efecto piedra, clase C (EN {}), rollos de {} × {} m", "antiscivolo {}D effetto pietra, classe C (EN {}), rotoli da {} × {} m"],
+    "antidérapant, mêmes coloris que l’Alkorplan {}, rouleaux de {} m": ["non-slip, same colours as Alkorplan {}, rolls of {} m", "rutschhemmend, gleiche Farben wie Alkorplan {}, Rollen zu {} m", "antideslizante, mismos colores que Alkorplan {}, rollos de {} m", "antiscivolo, stessi colori di Alkorplan {}, rotoli da {} m"],
+    "antidérapant classe C, rouleaux de {} × {} m": ["non-slip class C, rolls of {} × {} m", "rutschhemmend Klasse C, Rollen zu {} × {} m", "antideslizante clase C, rollos de {} × {} m", "antiscivolo classe C, rotoli da {} × {} m"],
+    "unis à relief assortis aux coloris Classic ; classe de glissance à vérifier sur la fiche du fabricant": ["textured plains matching the Classic colours; slip resistance class to be checked on the manufacturer’s sheet", "Unifarben mit Relief passend zu den Classic-Farben; Rutschhemmungsklasse im Herstellerdatenblatt prüfen", "lisos con relieve a juego con los colores Classic; clase de resbaladicidad a comprobar en la ficha del fabricante", "tinte unite a rilievo abbinate ai colori Classic; classe di scivolosità da verificare sulla scheda del produttore"],
+    "antidérapant à structure pyramidale, rouleaux de {} × {} m, nuancier indicatif": ["non-slip with a pyramid texture, rolls of {} × {} m, indicative colour chart", "rutschhemmend mit Pyramidenstruktur, Rollen zu {} × {} m, Farbkarte unverbindlich", "antideslizante de estructura piramidal, rollos de {} × {} m, carta de colores orientativa", "antiscivolo a struttura piramidale, rotoli da {} × {} m, cartella colori indicativa"],
+    "antidérapant Classic ou elite, rouleaux de {} × {} m": ["non-slip Classic or elite, rolls of {} × {} m", "rutschhemmend Classic oder elite, Rollen zu {} × {} m", "antideslizante Classic o elite, rollos de {} × {} m", "antiscivolo Classic o elite, rotoli da {} × {} m"],
+    "antidérapant uni, mêmes coloris que le NG ; format des rouleaux à vérifier chez le fournisseur": ["plain non-slip, same colours as NG; roll format to be checked with the supplier", "rutschhemmend uni, gleiche Farben wie NG; Rollenformat beim Lieferanten prüfen", "antideslizante liso, mismos colores que el NG; formato de los rollos a comprobar con el proveedor", "antiscivolo in tinta unita, stessi colori dell’NG; formato dei rotoli da verificare presso il fornitore"],
+    "antidérapant uni (APF Pool Design), mêmes coloris que l’uni, rouleaux de {} × {} m": ["plain non-slip (APF Pool Design), same colours as the plain range, rolls of {} × {} m", "rutschhemmend uni (APF Pool Design), gleiche Farben wie die Unifarben, Rollen zu {} × {} m", "antideslizante liso (APF Pool Design), mismos colores que el liso, rollos de {} × {} m", "antiscivolo in tinta unita (APF Pool Design), stessi colori della tinta unita, rotoli da {} × {} m"],
+    "unis {}D antidérapants, rouleaux de {} × {} m": ["{}D non-slip plains, rolls of {} × {} m", "rutschhemmende {}D-Unifarben, Rollen zu {} × {} m", "lisos {}D antideslizantes, rollos de {} × {} m", "tinte unite {}D antiscivolo, rotoli da {} × {} m"],
+    "antidérapant classe C (Haogenplast, distribué par SCP), mêmes coloris que l’uni, rouleaux de {} × {} m": ["non-slip class C (Haogenplast, distributed by SCP), same colours as the plain range, rolls of {} × {} m", "rutschhemmend Klasse C (Haogenplast, Vertrieb durch SCP), gleiche Farben wie die Unifarben, Rollen zu {} × {} m", "antideslizante clase C (Haogenplast, distribuido por SCP), mismos colores que el liso, rollos de {} × {} m", "antiscivolo classe C (Haogenplast, distribuito da SCP), stessi colori della tinta unita, rotoli da {} × {} m"],
+    "antidérapant en saisie libre": ["non-slip by free entry", "rutschhemmend, freie Eingabe", "antideslizante de entrada libre", "antiscivolo a inserimento libero"],
+  };
+  for (var k in E) D[k] = E[k];
+})(typeof window !== 'undefined' ? window : globalThis);
