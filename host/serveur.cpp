@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -158,6 +159,10 @@ void Serveur::servir(int socket) {
 
 bool Serveur::process_and_close_socket(socket_t sock) {
   ::fcntl(sock, F_SETFD, FD_CLOEXEC);
+  // Headers and body leave in separate writes; without this the second one
+  // waits for the peer's delayed acknowledgement (about 40 ms per answer).
+  int oui = 1;
+  ::setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &oui, sizeof oui);
   Flux flux(sock, read_timeout_sec_, write_timeout_sec_);
   t_connexion = sock;
   bool ok = true;
