@@ -29,8 +29,7 @@ struct Interne {
   Catalogue cat;
   std::deque<Palette> listes;  // stable addresses: ranges point into it
   std::unordered_map<std::string, size_t> indexFab, indexGamme;
-  Json donnees;
-  Json fiches;                                 // range -> {g, c}
+  Json brut;                                   // the compiled data, shared lists by name
   std::map<std::string, std::string> fichesAd; // manufacturer -> range used for links
   std::set<std::string> toujoursFixe;
   // range -> colour -> true when the print has a direction; ranges absent are
@@ -38,29 +37,47 @@ struct Interne {
   std::map<std::string, std::map<std::string, bool>> sens;
 };
 
-std::string texteJson(const Json& o, const char* cle) {
+const Json& membre(const Json& o, const char* cle) {
+  static const Json nul;
+  if (!o.is_object()) return nul;
   auto it = o.find(cle);
-  return it != o.end() && it->is_string() ? it->get<std::string>() : std::string();
+  return it == o.end() ? nul : *it;
+}
+
+std::string texteJson(const Json& o, const char* cle) {
+  const Json& v = membre(o, cle);
+  return v.is_string() ? v.get<std::string>() : std::string();
+}
+
+std::vector<std::string> textes(const Json& l) {
+  std::vector<std::string> r;
+  if (l.is_array())
+    for (const auto& e : l)
+      if (e.is_string()) r.push_back(e.get<std::string>());
+  return r;
 }
 
 Palette lireListe(const Json& l) {
   Palette p;
   if (!l.is_array()) return p;
   for (const auto& e : l)
-    if (e.is_array() && e.size() == 3) p.push_back({e[0].get<std::string>(), e[1].get<std::string>(), e[2].get<std::string>()});
+    if (e.is_array() && e.size() == 3 && e[0].is_string() && e[1].is_string() && e[2].is_string())
+      p.push_back({e[0].get<std::string>(), e[1].get<std::string>(), e[2].get<std::string>()});
   return p;
 }
 
 Interne construire() {
   Interne in;
-  Json d = parseJson(kDonnees);
-  if (!d.is_object()) d = Json::object();
+  in.brut = parseJson(kDonnees);
+  if (!in.brut.is_object()) in.brut = Json::object();
+  const Json& d = in.brut;
   std::map<std::string, const Palette*> nommees;
-  Json palettes = d.value("palettes", Json::object());
-  for (auto it = palettes.begin(); it != palettes.end(); ++it) {
-    in.listes.push_back(lireListe(it.value()));
-    nommees[it.key()] = &in.listes.back();
-  }
+  const Json& palettes = membre(d, "palettes");
+  if (palettes.is_object())
+    for (auto it = palettes.begin(); it != palettes.end(); ++it) {
+      in.listes.push_back(lireListe(it.value()));
+      nommees[it.key()] = &in.listes.back();
+    }
   // A list written "@name" is the shared one; any other list is the owner's own.
   auto liste = [&](const Json& c) -> const Palette* {
     if (c.is_string()) {
@@ -70,91 +87,88 @@ Interne construire() {
     in.listes.push_back(lireListe(c));
     return &in.listes.back();
   };
-  // Written out in full for the page's form of the data.
-  auto ecrite = [&](const Json& c) -> Json {
-    if (c.is_string()) {
-      auto it = palettes.find(c.get<std::string>().substr(1));
-      if (it != palettes.end()) return *it;
-    }
-    return c;
-  };
 
-  Json fabs = d.value("fabs", Json::object());
-  for (auto it = fabs.begin(); it != fabs.end(); ++it) {
-    const Json& f = it.value();
-    Json ad = f.value("ad", Json::object());
-    Fabricant F;
-    F.cle = it.key();
-    F.nom = texteJson(f, "nom");
-    F.marque = texteJson(f, "marque");
-    F.ad = {texteJson(ad, "nom"), texteJson(ad, "ep"), texteJson(ad, "info"), liste(ad.value("col", Json::array()))};
-    in.indexFab[F.cle] = in.cat.fabs.size();
-    in.cat.fabs.push_back(std::move(F));
-    it.value()["ad"]["col"] = ecrite(ad.value("col", Json::array()));
-  }
-  Json gammes = d.value("gammes", Json::object());
-  for (auto it = gammes.begin(); it != gammes.end(); ++it) {
-    const Json& g = it.value();
-    Gamme G;
-    G.cle = it.key();
-    G.fab = texteJson(g, "fab");
-    G.nom = texteJson(g, "nom");
-    G.ep = texteJson(g, "ep");
-    for (const auto& l : g.value("laizes", Json::array()))
-      if (l.is_string()) G.laizes.push_back(l.get<std::string>());
-    if (G.laizes.empty()) G.laizes.push_back("1.65");
-    G.rl = g.contains("rl") ? lireNombre(g["rl"]) : 25;
-    G.eco = texteJson(g, "eco");
-    G.ad = g.value("ad", false);
-    if (g.contains("motif") && g["motif"].is_object()) {
-      const Json& m = g["motif"];
-      G.motif.type = texteJson(m, "type");
-      G.motif.w = m.contains("w") ? lireNombre(m["w"]) : 0;
-      G.motif.h = m.contains("h") ? lireNombre(m["h"]) : 0;
+  const Json& fabs = membre(d, "fabs");
+  if (fabs.is_object())
+    for (auto it = fabs.begin(); it != fabs.end(); ++it) {
+      const Json& f = it.value();
+      const Json& ad = membre(f, "ad");
+      Fabricant F;
+      F.cle = it.key();
+      F.nom = texteJson(f, "nom");
+      F.marque = texteJson(f, "marque");
+      F.ad = {texteJson(ad, "nom"), texteJson(ad, "ep"), texteJson(ad, "info"), liste(membre(ad, "col"))};
+      in.indexFab[F.cle] = in.cat.fabs.size();
+      in.cat.fabs.push_back(std::move(F));
     }
-    G.info = texteJson(g, "info");
-    G.col = liste(g.value("col", Json::array()));
-    if (g.contains("groupesColoris") && g["groupesColoris"].is_object()) {
-      for (auto gr = g["groupesColoris"].begin(); gr != g["groupesColoris"].end(); ++gr) {
-        GroupeColoris GC{gr.key(), {}};
-        for (const auto& c : gr.value())
-          if (c.is_string()) GC.coloris.push_back(c.get<std::string>());
-        G.groupesColoris.push_back(std::move(GC));
-      }
+  const Json& gammes = membre(d, "gammes");
+  if (gammes.is_object())
+    for (auto it = gammes.begin(); it != gammes.end(); ++it) {
+      const Json& g = it.value();
+      Gamme G;
+      G.cle = it.key();
+      G.fab = texteJson(g, "fab");
+      G.nom = texteJson(g, "nom");
+      G.ep = texteJson(g, "ep");
+      G.laizes = textes(membre(g, "laizes"));
+      if (G.laizes.empty()) G.laizes.push_back("1.65");
+      G.rl = membre(g, "rl").is_number() ? lireNombre(membre(g, "rl")) : 25;
+      G.eco = texteJson(g, "eco");
+      G.ad = membre(g, "ad") == true;
+      const Json& m = membre(g, "motif");
+      if (m.is_object()) G.motif = Motif{texteJson(m, "type"), lireNombre(membre(m, "w")), lireNombre(membre(m, "h"))};
+      G.info = texteJson(g, "info");
+      G.col = liste(membre(g, "col"));
+      const Json& groupes = membre(g, "groupesColoris");
+      if (groupes.is_object())
+        for (auto gr = groupes.begin(); gr != groupes.end(); ++gr) G.groupesColoris.push_back({gr.key(), textes(gr.value())});
+      in.indexGamme[G.cle] = in.cat.gammes.size();
+      in.cat.gammes.push_back(std::move(G));
     }
-    in.indexGamme[G.cle] = in.cat.gammes.size();
-    in.cat.gammes.push_back(std::move(G));
-    it.value()["col"] = ecrite(g.value("col", Json::array()));
-  }
-  for (const auto& p : d.value("mix", Json::array()))
-    if (p.is_array() && p.size() == 2) in.cat.mix.emplace_back(p[0].get<std::string>(), p[1].get<std::string>());
-  in.fiches = d.value("fiches", Json::object());
-  Json fichesAd = d.value("fichesAd", Json::object());
-  for (auto it = fichesAd.begin(); it != fichesAd.end(); ++it)
-    if (it.value().is_string()) in.fichesAd[it.key()] = it.value().get<std::string>();
+  const Json& mix = membre(d, "mix");
+  if (mix.is_array())
+    for (const auto& p : mix)
+      if (p.is_array() && p.size() == 2 && p[0].is_string() && p[1].is_string())
+        in.cat.mix.emplace_back(p[0].get<std::string>(), p[1].get<std::string>());
+  const Json& fichesAd = membre(d, "fichesAd");
+  if (fichesAd.is_object())
+    for (auto it = fichesAd.begin(); it != fichesAd.end(); ++it)
+      if (it.value().is_string()) in.fichesAd[it.key()] = it.value().get<std::string>();
 
-  Json sens = d.value("sens", Json::object());
-  for (const auto& k : sens.value("toujoursFixe", Json::array()))
-    if (k.is_string()) in.toujoursFixe.insert(k.get<std::string>());
+  const Json& sens = membre(d, "sens");
+  for (const auto& k : textes(membre(sens, "toujoursFixe"))) in.toujoursFixe.insert(k);
   std::set<std::string> horsTable;
-  for (const auto& k : sens.value("horsTable", Json::array()))
-    if (k.is_string()) horsTable.insert(k.get<std::string>());
-  Json fixes = sens.value("fixe", Json::object());
+  for (const auto& k : textes(membre(sens, "horsTable"))) horsTable.insert(k);
+  const Json& fixes = membre(sens, "fixe");
   for (const auto& G : in.cat.gammes) {
     if (horsTable.count(G.cle)) continue;
     auto& table = in.sens[G.cle];
-    auto f = fixes.find(G.cle);
-    bool tous = f != fixes.end() && f->is_string() && f->get<std::string>() == "*";
-    std::set<std::string> noms;
-    if (f != fixes.end() && f->is_array())
-      for (const auto& c : *f)
-        if (c.is_string()) noms.insert(c.get<std::string>());
+    const Json& f = membre(fixes, G.cle.c_str());
+    bool tous = f == "*";
+    std::vector<std::string> l = textes(f);
+    std::set<std::string> noms(l.begin(), l.end());
     for (const auto& c : *G.col) table[c.nom] = tous || noms.count(c.nom) > 0;
   }
-
-  in.donnees = Json{{"fabs", fabs}, {"gammes", gammes}, {"mix", d.value("mix", Json::array())},
-                    {"fiches", in.fiches}, {"fichesAd", fichesAd}, {"palettes", palettes}};
   return in;
+}
+
+// The page's form of the data: shared lists written out in full, no laying rules.
+Json donneesPage(const Json& d) {
+  const Json& palettes = membre(d, "palettes");
+  auto ecrite = [&](const Json& c) -> Json {
+    if (c.is_string()) {
+      const Json& p = membre(palettes, c.get<std::string>().substr(1).c_str());
+      if (!p.is_null()) return p;
+    }
+    return c;
+  };
+  Json r = Json::object();
+  for (const char* k : {"fabs", "gammes", "mix", "fiches", "fichesAd", "palettes"}) r[k] = membre(d, k);
+  for (auto& f : r["fabs"])
+    if (f.is_object() && f.contains("ad") && f["ad"].is_object()) f["ad"]["col"] = ecrite(membre(f["ad"], "col"));
+  for (auto& g : r["gammes"])
+    if (g.is_object()) g["col"] = ecrite(membre(g, "col"));
+  return r;
 }
 
 const Interne& interne() {
@@ -164,17 +178,10 @@ const Interne& interne() {
 
 // ---- Reading the record leniently ----
 
-const Json& champ(const Json& o, const char* cle) {
-  static const Json nul;
-  if (!o.is_object()) return nul;
-  auto it = o.find(cle);
-  return it == o.end() ? nul : *it;
-}
-
 // A text field: texts as they are, numbers as JavaScript writes them, anything
 // else (absent included) the default.
 std::string texteChamp(const Json& o, const char* cle, const std::string& defaut) {
-  const Json& v = champ(o, cle);
+  const Json& v = membre(o, cle);
   if (v.is_string()) return v.get<std::string>();
   if (v.is_number()) return nombreJs(v.get<double>());
   return defaut;
@@ -192,7 +199,7 @@ bool vraiJs(const Json& v) {
 }
 
 bool drapeau(const Json& o, const char* cle, bool defaut) {
-  const Json& v = champ(o, cle);
+  const Json& v = membre(o, cle);
   return v.is_null() ? defaut : vraiJs(v);
 }
 
@@ -278,7 +285,10 @@ const Gamme* Catalogue::gamme(const std::string& cle) const {
   return it == idx.end() ? nullptr : &gammes[it->second];
 }
 
-const Json& Catalogue::donnees() const { return interne().donnees; }
+const Json& Catalogue::donnees() const {
+  static const Json d = donneesPage(interne().brut);
+  return d;
+}
 
 const Catalogue& catalogue() { return interne().cat; }
 
@@ -313,9 +323,9 @@ const Coloris* colorisAdDe(const std::string& fab, const std::string& coloris) {
 
 std::string fiche(const std::string& gamme, const std::string& coloris) {
   if (coloris.empty() || coloris == kLibre) return "";
-  const Json& e = champ(interne().fiches, gamme.c_str());
+  const Json& e = membre(membre(interne().brut, "fiches"), gamme.c_str());
   if (!e.is_object()) return "";
-  std::string c = texteChamp(champ(e, "c"), coloris.c_str(), "");
+  std::string c = texteChamp(membre(e, "c"), coloris.c_str(), "");
   if (!c.empty()) return c;
   return texteChamp(e, "g", "");
 }
@@ -389,9 +399,9 @@ bool fondAntiderapant(const std::string& gamme, const Json& projet) {
   const Gamme* G = catalogue().gamme(gamme);
   if (!G || !G->ad) return false;
   if (gamme == "delngs" || gamme == "delngsaureastone") {
-    const Json& client = champ(projet, "client");
-    if (!vraiJs(champ(projet, "delifolAdV2")) &&
-        (vraiJs(champ(client, "delifolDevisHistorique")) || vraiJs(champ(client, "devis"))))
+    const Json& client = membre(projet, "client");
+    if (!vraiJs(membre(projet, "delifolAdV2")) &&
+        (vraiJs(membre(client, "delifolDevisHistorique")) || vraiJs(membre(client, "devis"))))
       return false;
   }
   return true;
