@@ -15,7 +15,7 @@
   // Each section: {nom, option, lignes: [quote lines], total}.
   E.sections = (calcul) => {
     const devis = Array.isArray(calcul.devis) ? calcul.devis : [];
-    let brutes = Array.isArray(calcul.sections) ? calcul.sections : null;
+    let brutes = Array.isArray(calcul.devisSections) ? calcul.devisSections : null;
     if (!brutes) {
       const r = E.appeler('devis-sections', { devis, projet: E.projet });
       brutes = r && Array.isArray(r.sections) ? r.sections : null;
@@ -136,7 +136,7 @@
     for (const tr of document.querySelectorAll('#grille tr[data-tarif]')) {
       const cle = tr.getAttribute('data-tarif');
       const prix = E.lire(tarifs[cle]);
-      E.valeur(tr.querySelector('[data-t]'), prix > 0 || (prix !== 0) ? E.montrer(tarifs[cle]) : '');
+      E.valeur(tr.querySelector('[data-t]'), prix !== 0 ? E.montrer(tarifs[cle]) : '');
       E.valeur(tr.querySelector('[data-code]'), txt(codes[cle]));
       E.texte(tr.querySelector('[data-ttc]'), E.eur(prix * (1 + taux / 100)));
       E.texte(tr.querySelector('[data-note]'), noteArticle(cle));
@@ -181,9 +181,17 @@
 
   let accSig = '';
   const decimalesQte = (u) => (u === 'u' || u === 'forfait' ? 0 : 2);
+  // Codes in the order of the quote sections, asked once of the engine.
+  let ordreCache = null;
   function ordreSections(calcul) {
-    const ordre = Array.isArray(calcul.ordreCodes) ? calcul.ordreCodes : null;
-    return ordre;
+    if (ordreCache) return ordreCache;
+    const rows = Array.isArray(calcul.accRows) ? calcul.accRows : [];
+    if (!rows.length) return null;
+    const r = E.appeler('devis-sections', { devis: rows.map((x) => ({ code: x.code })) });
+    if (!r || !Array.isArray(r.sections)) return null;
+    ordreCache = [];
+    for (const s of r.sections) for (const k of Array.isArray(s.lignes) ? s.lignes : []) if (rows[k]) ordreCache.push(rows[k].code);
+    return ordreCache;
   }
   function construireAcc(calcul) {
     const rows = Array.isArray(calcul.accRows) ? calcul.accRows.slice() : [];
@@ -231,7 +239,8 @@
       E.valeur(tr.querySelector('[data-code]'), txt(codes[code]));
       E.texte(tr.querySelector('[data-tot]'), qte > 0 ? E.eur(Number(r.tot) || 0) : '—');
       tr.classList.toggle('zero', qte <= 0);
-      E.cacher(tr, qte <= 0 && !tous);
+      // The row being typed in stays until the field is left.
+      E.cacher(tr, qte <= 0 && !tous && !tr.contains(document.activeElement));
     }
   }
 
@@ -340,6 +349,7 @@
   };
 
   E.initDevis = () => {
+    $('corpsAcc').addEventListener('focusout', () => setTimeout(() => rafraichirAcc(E.calcul), 0));
     $('extraRecherche').addEventListener('input', chercher);
     $('extraLibre').addEventListener('click', () => {
       const x = { id: nouvelId(), code: '', lib: '', u: 'u', qte: 1, pu: 0 };

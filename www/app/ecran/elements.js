@@ -146,7 +146,6 @@
       const r = Math.min(nb, Math.max(1, Math.round(E.lire(it.banq)) || 1));
       out.push(champListe(i, 'banq', 'Banquette', bancs().map((_, k) => [String(k + 1), T('Banquette') + ' ' + (k + 1)]), String(r)));
     }
-    const placement = tab(calcul, 'placements', i) || {};
     const libreLong = it.type === 'droit' && !lieBanc(it) && (it.sens === 'ld' || it.sens === 'lg');
     if (libreLong && !rect) out.push(champNum(i, 'dist', 'Distance depuis la paroi du petit bain (bord de l’escalier)', 'm'));
     if (it.type === 'romanExt' || it.type === 'droitExt') {
@@ -175,7 +174,6 @@
       out.push(champListe(i, 'sens', 'Côté', [['c', 'Au centre de la largeur'], ['g', 'À gauche (vu du petit bain)'], ['d', 'À droite (vu du petit bain)']], ['c', 'g', 'd'].includes(it.sens) ? it.sens : 'c'));
       out.push(aide('Contre la paroi du petit bain. Surfaces indicatives à vérifier sur le modèle ; la pose est comptée au forfait « Escalier spécial à recouvrir » (ESCSPE), une fois par escalier.'));
     }
-    void placement;
     return out;
   }
 
@@ -321,7 +319,7 @@
         if (auto) E.valeur(elJ, String(jA));
         else if (!E.focalise(elJ)) E.valeur(elJ, E.montrer(it.joues));
       }
-      const pl = tab(calcul, 'placements', i) || {};
+      const pl = positionsAuto(calcul, i, it);
       for (const el of carteEl.querySelectorAll('[data-auto]')) {
         const k = el.getAttribute('data-auto');
         if (k === 'hAuto') continue;
@@ -361,6 +359,27 @@
       }
     }
   };
+
+  // Automatic position of an element against the walls, from the engine's
+  // layout: the offset from the first wall and what remains to the other.
+  function positionsAuto(calcul, i, it) {
+    const plages = Array.isArray(calcul.plages) ? calcul.plages : [];
+    const pl = tab(calcul, 'placement', i);
+    const reste = (lim, taille, debut) => Math.max(0, lim - taille - debut);
+    if (it.type === 'plage') {
+      const b = plages.find((x) => x && x.i === i);
+      if (b && typeof b.bs === 'number') return { ca: b.bs, cb: reste(b.lim, b.be - b.bs, b.bs) };
+      return {};
+    }
+    if (pl && typeof pl === 'object' && typeof pl.debut === 'number') {
+      const b = plages[pl.plage];
+      const lim = b && typeof b.lim === 'number' ? b.lim : null;
+      const out = { ca: pl.debut, cg: pl.debut };
+      if (lim !== null && typeof pl.taille === 'number') out.cb = out.cd = reste(lim, pl.taille, pl.debut);
+      return out;
+    }
+    return {};
+  }
 
   // ---- edits ----
   // Returns true when the edit was an element's.

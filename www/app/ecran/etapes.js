@@ -110,6 +110,8 @@
     for (const el of document.querySelectorAll('#calc [data-tab]')) {
       el.classList.toggle('hors-etape', etroit && el.getAttribute('data-tab') !== etape);
     }
+    // The 3D preview goes with the pool's steps as well as with the result.
+    $('bloc3d').classList.toggle('hors-etape', etroit && !['bassin', 'elements', 'resultat'].includes(etape));
     placer3d();
     E.cacher($('resume'), !etroit);
   }

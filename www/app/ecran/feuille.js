@@ -101,14 +101,14 @@
       const val = h('span', { class: m2 < 0 ? 'negatif' : null, title: m2 < 0 ? T('déduction') : null }, E.num(m2));
       rows.push(ligne(l.ad ? 'ad' : '', lib, val, l.formula ? T(txt(l.formula)) : null));
     }
-    rows.push(ligne('total', T('Surface nette développée'), E.num(nb(c.net))));
+    rows.push(ligne('tot', T('Surface nette développée'), E.num(nb(c.net))));
     rows.push(groupe(T('Matière consommée (lisse)')));
     for (const m of Array.isArray(c.mat) ? c.mat : []) {
       if (!m || typeof m !== 'object') continue;
       rows.push(ligne('', T(txt(m.label)), E.num(nb(m.m2)), m.formula ? T(txt(m.formula)) : null));
     }
-    rows.push(ligne('total', T('Matière lisse'), E.num(nb(c.matLisse))));
-    if (nb(c.matAD) > 0) rows.push(ligne('total', T('Matière antidérapante'), E.num(nb(c.matAD))));
+    rows.push(ligne('tot', T('Matière lisse'), E.num(nb(c.matLisse))));
+    if (nb(c.matAD) > 0) rows.push(ligne('tot', T('Matière antidérapante'), E.num(nb(c.matAD))));
 
     rows.push(groupe(T('Devis (€ HT)')));
     if (c.devisPoseIncomplet === true) {
@@ -132,11 +132,11 @@
       const avec = options > 0;
       if (avec) {
         const sans = nb(c.totalHT) - options;
-        rows.push(ligne('total', T('Total HT sans option'), E.eur(sans)));
-        rows.push(ligne('total', T('TTC sans option'), E.eur(sans * (1 + taux / 100))));
+        rows.push(ligne('tot', T('Total HT sans option'), E.eur(sans)));
+        rows.push(ligne('tot', T('TTC sans option'), E.eur(sans * (1 + taux / 100))));
       }
-      rows.push(ligne('total', T(avec ? 'Total HT avec options' : 'Total HT'), E.eur(nb(c.totalHT))));
-      rows.push(ligne('total', T(avec ? 'TTC avec options' : 'TTC'), E.eur(nb(c.ttc))));
+      rows.push(ligne('tot', T(avec ? 'Total HT avec options' : 'Total HT'), E.eur(nb(c.totalHT))));
+      rows.push(ligne('tot', T(avec ? 'TTC avec options' : 'TTC'), E.eur(nb(c.ttc))));
     }
     $('corpsLignes').replaceChildren(...rows);
   }
