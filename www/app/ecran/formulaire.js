@@ -26,6 +26,8 @@
     if (!c) return;
     const [o, k] = c;
     const p = E.projet;
+    // Lists that act rather than hold a field: the membrane card keeps them.
+    if (k === 'fabSel' || k === 'mixSel') return;
     if (el.type === 'checkbox') {
       const v = k === 'feutre' && el.dataset.o ? objet(p.opts).feutre !== false : o[k] === true;
       if (!E.focalise(el) && el.checked !== v) el.checked = v;
