@@ -1,0 +1,81 @@
+// Page states that the browser tests reach. The harvest check opens each of
+// them in every language and lists the French texts left untranslated, so a
+// test that reaches a new screen or message adds its state here.
+// A state is { nom, aller(page) }: aller drives a freshly loaded page (default
+// project, empty storage) into the state; it may click, type and resize.
+
+const pause = (page, ms = 150) => page.waitForTimeout(ms);
+
+// Acting on one control may rebuild the others (element cards are rebuilt when
+// a choice changes), so the list is asked for again before each control.
+async function surChacun(page, selecteur, action) {
+  const n = (await page.$$(selecteur)).length;
+  for (let i = 0; i < n; i++) {
+    const el = (await page.$$(selecteur))[i];
+    if (!el || !(await el.isVisible()) || !(await el.isEnabled())) continue;
+    await action(el).catch(() => {});
+    await pause(page, 60);
+  }
+}
+const cliquerTous = (page, selecteur) => surChacun(page, selecteur, (el) => el.click({ timeout: 2000 }));
+const cocherTous = (page, selecteur) => surChacun(page, selecteur, async (el) => {
+  if (!(await el.isChecked())) await el.check({ timeout: 2000 });
+});
+
+export const etats = [
+  { nom: 'calculateur au départ', aller: async (page) => { await pause(page); } },
+  {
+    nom: 'tous les éléments ajoutés',
+    aller: async (page) => {
+      await cliquerTous(page, '[data-ajout]');
+      await cocherTous(page, '#elements input[type=checkbox]');
+      await pause(page, 300);
+    },
+  },
+  {
+    nom: 'pointe de diamant et marche de sécurité',
+    aller: async (page) => {
+      await page.click('[data-fond="zones"]');
+      await cocherTous(page, '[data-k="msec"]');
+      await page.click('[data-fond="diamant"]');
+      await pause(page, 300);
+    },
+  },
+  {
+    nom: 'bassin ovale puis rond',
+    aller: async (page) => {
+      await page.click('[data-shape="ovale"]');
+      await page.click('[data-fond="diamant"]');
+      await pause(page);
+      await page.click('[data-shape="rond"]');
+      await pause(page, 300);
+    },
+  },
+  {
+    nom: 'client professionnel, options et modes de fourniture',
+    aller: async (page) => {
+      await page.click('[data-ctype="pro"]');
+      await cocherTous(page, '#carteDevis input[type=checkbox]');
+      await cocherTous(page, '#carteFourniture input[type=checkbox], [data-k="accAll"]');
+      await cliquerTous(page, '[data-memb="rouleau"]');
+      await pause(page);
+      await cliquerTous(page, '[data-memb="posee"]');
+      await page.selectOption('#tvaSel', 'x').catch(() => {});
+      await pause(page, 300);
+    },
+  },
+  {
+    nom: 'dialogue des prix du devis',
+    aller: async (page) => {
+      await page.click('#btnPrix');
+      await pause(page, 300);
+    },
+  },
+  {
+    nom: 'écran étroit',
+    aller: async (page) => {
+      await page.setViewportSize({ width: 400, height: 800 });
+      await pause(page, 300);
+    },
+  },
+];
