@@ -228,11 +228,12 @@ std::string trim(const std::string& s) {
   return a == std::string::npos ? std::string() : s.substr(a, b - a + 1);
 }
 
-// " (réf. ...)" of a colour in a width; a reference "A / B" holds one per width.
-std::string partieReference(const std::string& ref, const Gamme& G, const std::string& lz, const std::string& loc) {
-  if (ref.empty()) return "";
+// The reference of one width out of "A / B" (one per width, in the order of
+// the range's widths; the first when the width is not the range's, the last
+// when the parts run short).
+std::string partieDeLaize(const std::string& ref, const Gamme& G, const std::string& lz) {
   const std::string sep = " / ";
-  if (ref.find(sep) == std::string::npos) return " (réf. " + ref + ")";
+  if (ref.find(sep) == std::string::npos) return ref;
   std::vector<std::string> parts;
   size_t debut = 0;
   for (size_t p; (p = ref.find(sep, debut)) != std::string::npos; debut = p + sep.size()) parts.push_back(ref.substr(debut, p - debut));
@@ -240,7 +241,15 @@ std::string partieReference(const std::string& ref, const Gamme& G, const std::s
   size_t pos = 0;
   for (size_t i = 0; i < G.laizes.size(); ++i)
     if (G.laizes[i] == lz) pos = i;
-  std::string part = trim(parts[std::min(pos, parts.size() - 1)]);
+  return trim(parts[std::min(pos, parts.size() - 1)]);
+}
+
+// " (réf. ...)" of a colour in a width; with one reference per width, the width
+// is said.
+std::string partieReference(const std::string& ref, const Gamme& G, const std::string& lz, const std::string& loc) {
+  if (ref.empty()) return "";
+  if (ref.find(" / ") == std::string::npos) return " (réf. " + ref + ")";
+  std::string part = partieDeLaize(ref, G, lz);
   // A width whose reference is not known prints none rather than another width's.
   if (part.empty()) return "";
   std::string largeur = lz.empty() ? G.laizes[0] : lz;
@@ -464,6 +473,32 @@ std::string cleAd(const std::string& fab) {
 std::string cleColorisAd(const Json& projet) {
   std::string g = gammeAd(fabProjet(projet));
   return g.empty() ? std::string() : cleColoris(g, colorisAd(projet), "1.65");
+}
+
+bool lireCleColoris(const std::string& cle, CleColoris& out) {
+  if (cle.rfind("F_", 0) != 0) return false;
+  size_t a = cle.find('|', 2);
+  if (a == std::string::npos || a == 2) return false;
+  size_t b = cle.find('|', a + 1);
+  out.g = cle.substr(2, a - 2);
+  out.c = b == std::string::npos ? cle.substr(a + 1) : cle.substr(a + 1, b - a - 1);
+  out.lz = b == std::string::npos ? std::string() : cle.substr(b + 1);
+  return !out.c.empty();
+}
+
+std::vector<std::string> clesColorisGamme(const std::string& gamme) {
+  std::vector<std::string> r;
+  const Gamme* G = catalogue().gamme(gamme);
+  if (!G) return r;
+  for (const auto& c : *G->col)
+    for (const auto& lz : G->laizes) r.push_back(cleColoris(gamme, c.nom, lz));
+  return r;
+}
+
+std::string referenceColoris(const std::string& gamme, const std::string& coloris, const std::string& laize) {
+  const Gamme* G = catalogue().gamme(gamme);
+  const Coloris* c = G ? chercher(G->col, coloris) : nullptr;
+  return c ? partieDeLaize(c->ref, *G, laize) : std::string();
 }
 
 std::string libelleArticleGamme(const std::string& gamme) {

@@ -139,6 +139,17 @@ std::string cleAd(const std::string& fab);
 // Colour key of the project's anti-slip membrane (anti-slip range, width 1.65);
 // "" when the manufacturer has no anti-slip range or the colour is free.
 std::string cleColorisAd(const Json& projet);
+// A colour key taken apart; false for a text that is not a colour key.
+struct CleColoris {
+  std::string g, c, lz;  // lz empty: the range's first width
+};
+bool lireCleColoris(const std::string& cle, CleColoris& out);
+// Every colour key of a range, colour by colour and, within a colour, width by
+// width in the range's order (empty for an unknown range).
+std::vector<std::string> clesColorisGamme(const std::string& gamme);
+// The manufacturer's reference of a colour in a width ("A / B" holds one per
+// width); "" when unknown.
+std::string referenceColoris(const std::string& gamme, const std::string& coloris, const std::string& laize);
 // Label of a range in the exported article list.
 std::string libelleArticleGamme(const std::string& gamme);
 // Default article code of a colour key ("MB-AQUACOLOR-ADRIATICBLUE"); "" for

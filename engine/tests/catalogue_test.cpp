@@ -184,3 +184,39 @@ TEST(Catalogue, DataForThePageWritesSharedListsOut) {
   EXPECT_EQ(d["gammes"]["delng"]["col"].size(), 10u);
   EXPECT_EQ(d["gammes"].size(), 70u);
 }
+
+TEST(Catalogue, ColourKeysTakenApartAndListed) {
+  struct Cas {
+    const char* cle;
+    bool ok;
+    const char *g, *c, *lz;
+  };
+  for (const Cas& k : {Cas{"F_aquacolor|White|2.05", true, "aquacolor", "White", "2.05"},
+                       Cas{"F_aquacolor|Adriatic Blue", true, "aquacolor", "Adriatic Blue", ""},
+                       Cas{"F_aquacolor", false, "", "", ""}, Cas{"F_ad_cgt", false, "", "", ""},
+                       Cas{"F_|Blanc", false, "", "", ""}, Cas{"F_ren1000|", false, "", "", ""},
+                       Cas{"MB-AQUACOLOR-WHITE", false, "", "", ""}}) {
+    qv::CleColoris r;
+    ASSERT_EQ(qv::lireCleColoris(k.cle, r), k.ok) << k.cle;
+    if (k.ok) {
+      EXPECT_EQ(r.g, k.g);
+      EXPECT_EQ(r.c, k.c);
+      EXPECT_EQ(r.lz, k.lz);
+      EXPECT_EQ(qv::cleColoris(r.g, r.c, r.lz), k.cle);
+    }
+  }
+  auto cles = qv::clesColorisGamme("aquacolor");
+  ASSERT_EQ(cles.size(), 16u);
+  EXPECT_EQ(cles[0], "F_aquacolor|White");
+  EXPECT_EQ(cles[1], "F_aquacolor|White|2.05");
+  EXPECT_EQ(qv::clesColorisGamme("renxtreme").size(), 0u);
+  EXPECT_EQ(qv::clesColorisGamme("disparue").size(), 0u);
+  EXPECT_EQ(qv::clesColorisGamme("elbnonslip").size(), 14u);
+  // The reference of each width, and none for a width whose reference is unknown.
+  EXPECT_EQ(qv::referenceColoris("aquacolor", "White", "1.65"), "4K000009");
+  EXPECT_EQ(qv::referenceColoris("aquacolor", "White", "2.05"), "4K000012");
+  EXPECT_EQ(qv::referenceColoris("aquacolor", "Caribbean Green", "2.05"), "4K000006");
+  EXPECT_EQ(qv::referenceColoris("aquacolor", "Grey", "2.05"), "");
+  EXPECT_EQ(qv::referenceColoris("ren2000", "Noir", "1.65"), "35216249");
+  EXPECT_EQ(qv::referenceColoris("ren2000", "Rose", "1.65"), "");
+}
