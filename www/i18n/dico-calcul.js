@@ -77,6 +77,7 @@
     "Plage {}": ["Bench {}", "Sitzbank {}", "Banco {}", "Panca {}"],
     "Mur de coffre {}": ["Cover box wall {}", "Rollladenschachtwand {}", "Muro de cofre {}", "Muro del vano tapparella {}"],
     "Bac de débordement {}": ["Overflow tank {}", "Überlaufbehälter {}", "Vaso de desbordamiento {}", "Vasca di sfioro {}"],
+    "Autre surface": ["Other surface", "Andere Fläche", "Otra superficie", "Altra superficie"],
     "Surface libre": ["Custom surface", "Zusätzliche Fläche", "Superficie adicional", "Superficie aggiuntiva"],
     // Elements: line names after the prefix
     "dessus de marches": ["treads", "Trittstufen", "huellas", "pedate"],

@@ -1,0 +1,88 @@
+// Harvest check: every page state the browser tests reach (etats.mjs), in
+// every language, with the development hook that records each text the page
+// shows or asks to translate. A French text that comes out untranslated fails
+// the check, listed with the states and languages where it was met: a change
+// that adds a text must add its translations.
+import test from 'node:test';
+import assert from 'node:assert/strict';
+
+import { startHost, stopHost, launchBrowser, ORIGINE } from './lib.mjs';
+import { etats } from './etats.mjs';
+
+const LANGUES = ['en', 'de', 'es', 'it'];
+
+let hote;
+let nav;
+test.before(async () => {
+  hote = await startHost();
+  nav = await launchBrowser();
+  await nav.addInitScript(() => { window.__harvest = new Set(); });
+});
+test.after(async () => {
+  if (nav) await nav.close();
+  await stopHost(hote);
+});
+
+async function ouvrir(lang) {
+  const page = await nav.newPage();
+  page.erreursPage = [];
+  page.on('pageerror', (e) => page.erreursPage.push(String(e)));
+  // Each state starts from the default project: storage emptied, then reloaded.
+  await page.goto(`${ORIGINE}/?lang=${lang}`);
+  await page.evaluate(() => localStorage.clear());
+  await page.goto(`${ORIGINE}/?lang=${lang}`);
+  await page.evaluate(() => window.QV_MOTEUR_PRET);
+  await page.waitForFunction(() => !document.documentElement.classList.contains('boot'), null, { timeout: 15000 }).catch(() => {});
+  return page;
+}
+
+// In the page: the parts of harvested texts that no entry covers and that hold
+// a word foreign to the language's own translations. Texts the application
+// translated before showing them are made of such words and are let through;
+// brand, range and colour names of the catalogue count as known words.
+function nonTraduits() {
+  const idx = { en: 0, de: 1, es: 2, it: 3 }[window.QV_LANG];
+  const mots = (s) => (String(s).match(/[A-Za-zÀ-ÿ][A-Za-zÀ-ÿ'’-]*/g) || []).map((w) => w.toLowerCase());
+  const connus = new Set();
+  const ajouter = (s) => { for (const w of mots(s)) connus.add(w); };
+  for (const v of Object.values(window.QV_DICT || {})) if (Array.isArray(v)) ajouter(v[idx]);
+  for (const r of window.QV_RULES || []) if (r.t) ajouter(String(r.t[idx]).replace(/\$\d/g, ' '));
+  for (const g of window.QV_GLOSS || []) if (typeof g[1][idx] === 'string') ajouter(g[1][idx].replace(/\$\d/g, ' '));
+  (function parcourir(o, prof) {
+    if (prof > 8 || o === null || o === undefined) return;
+    if (typeof o === 'string') { ajouter(o); return; }
+    if (typeof o === 'object') for (const v of Object.values(o)) parcourir(v, prof + 1);
+  })(window.QV_DATA, 0);
+  const trouves = new Set();
+  for (const t of window.__harvest) {
+    for (const m of window.QV_I18N.diagnostic(t).manques) {
+      if (mots(m).some((w) => w.length > 1 && !connus.has(w))) trouves.add(m);
+    }
+  }
+  return [...trouves];
+}
+
+for (const lang of LANGUES) {
+  test(`every French text the page shows is translated into ${lang}`, async () => {
+    const manques = new Map();
+    const erreurs = [];
+    for (const etat of etats) {
+      const page = await ouvrir(lang);
+      try {
+        await etat.aller(page);
+        await page.waitForTimeout(200);
+        assert.equal(await page.evaluate(() => window.QV_LANG), lang);
+        for (const m of await page.evaluate(nonTraduits)) {
+          if (!manques.has(m)) manques.set(m, []);
+          manques.get(m).push(etat.nom);
+        }
+        erreurs.push(...page.erreursPage.map((e) => `${etat.nom}: ${e}`));
+      } finally {
+        await page.close();
+      }
+    }
+    const liste = [...manques].map(([t, ou]) => `  ${JSON.stringify(t)}  (${ou.join(', ')})`);
+    assert.equal(liste.length, 0, `${liste.length} French texts left untranslated in ${lang}:\n${liste.join('\n')}`);
+    assert.deepEqual(erreurs, []);
+  });
+}
