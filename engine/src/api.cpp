@@ -3,6 +3,8 @@
 #include <cmath>
 #include <utility>
 
+#include "calcul.hpp"
+#include "plan_geo.hpp"
 #include "nombres.hpp"
 #include "texte.hpp"
 #include "catalogue_api.hpp"
@@ -49,6 +51,8 @@ using Entree = Json (*)(const Json&);
 const std::pair<const char*, Entree> kEntrees[] = {
     {"version", entreeVersion},
     {"outils", entreeOutils},
+    {"calc", entreeCalcul},
+    {"plan-geo", entreePlanGeo},
     {"catalogue", entreeCatalogue},
     {"membrane", entreeMembrane},
 };

@@ -1,0 +1,296 @@
+#include "profil.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace qv {
+
+double Profil::hp(double x) const {
+  if (x <= a) return h1;
+  if (x <= a + b) return b > 0 ? h1 + dh * (x - a) / b : h1;
+  return h2;
+}
+
+double Profil::hpBorne(double x) const { return hp(borner(x, 0, std::max(0.0, L))); }
+
+double Profil::penteSur(double x0, double x1) const {
+  if (!(x1 > x0)) return 0;
+  return (hp(x1) - hp(x0)) / (x1 - x0);
+}
+
+double Profil::developpe(double x0, double x1) const {
+  if (!(x1 > x0)) return 0;
+  // Flat before the ramp, sloping on it, flat after it.
+  double r0 = std::max(x0, a), r1 = std::min(x1, a + b);
+  double rampe = r1 > r0 ? (r1 - r0) : 0;
+  double plat = (x1 - x0) - rampe;
+  double facteur = b > 0 ? std::sqrt(1 + (dh / b) * (dh / b)) : 1;
+  return plat + rampe * facteur;
+}
+
+Profil lireProfil(const Json& p, Releve& rel) {
+  Profil pr;
+  std::string forme = texte(p, "shape", "rect");
+  pr.forme = (forme == "ovale" || forme == "rond" || forme == "libre") ? forme : "rect";
+  if (pr.forme == "rond") {
+    pr.L = pr.l = nombre(p, "D", 5);
+  } else {
+    pr.L = nombre(p, "L", 8);
+    if (pr.forme == "libre") {
+      double S = nombre(p, "S", 32);
+      pr.l = pr.L > 0 ? S / pr.L : 0;
+    } else {
+      pr.l = nombre(p, "l", 4);
+    }
+  }
+  pr.h1 = nombre(p, "h1", 1.25);
+  pr.h2 = nombre(p, "h2", 1.85);
+  std::string fond = texte(p, "fond", "zones");
+  pr.fond = (fond == "plat" || fond == "pente") ? fond : "zones";
+  if (pr.fond == "plat") {
+    pr.a = pr.L;
+    pr.b = pr.c = 0;
+    pr.h2 = pr.h1;
+  } else if (pr.fond == "pente") {
+    pr.a = 0;
+    pr.b = pr.L;
+    pr.c = 0;
+  } else {
+    pr.a = std::max(0.0, nombre(p, "a", 3));
+    pr.b = std::max(0.0, nombre(p, "b", 2.5));
+    pr.c = pr.L - pr.a - pr.b;
+    if (pr.c < -1e-9) {
+      rel.avertir("Petit bain + rampe dépassent la longueur du bassin : le grand bain est ramené à 0.");
+      pr.b = std::max(0.0, pr.L - pr.a);
+      if (pr.b == 0) pr.a = pr.L;
+      pr.c = 0;
+    } else if (pr.c < 0) {
+      pr.c = 0;
+    }
+  }
+  pr.dh = pr.h2 - pr.h1;
+  pr.j = std::sqrt(pr.b * pr.b + pr.dh * pr.dh);
+  pr.Dv = pr.a + pr.j + pr.c;
+  pr.hm = pr.L > 0 ? (pr.a * pr.h1 + pr.b * (pr.h1 + pr.h2) / 2 + pr.c * pr.h2) / pr.L : pr.h1;
+  return pr;
+}
+
+Diamant lireDiamant(const Json& p, const Profil& pr) {
+  Diamant dm;
+  dm.demande = vrai(p, "diamant") && (pr.forme == "rect" || pr.forme == "ovale");
+  if (!dm.demande) return dm;
+  dm.d = borner(nombre(p, "dL", 2.5), 0, std::max(0.0, pr.L));
+  dm.fa = borner(nombre(p, "dFL", 0), 0, dm.d);
+  dm.rest = dm.d - dm.fa;
+  if (donne(p, "dR")) {
+    double dR = nombre(p, "dR");
+    dm.r = borner(dR, 0, dm.rest);
+    dm.remonteeTropLongue = dR > dm.rest + 1e-9;
+  } else {
+    dm.r = dm.rest / 2;
+  }
+  dm.de = dm.rest - dm.r;
+  dm.p = donne(p, "dT") ? std::max(0.0, nombre(p, "dT") - pr.h2) : nombre(p, "dD", 0.3);
+  double lp = std::max(0.0, pr.l);
+  dm.w = borner(nombre(p, "dFW", 0), 0, lp);
+  double libre = lp - dm.w;
+  double g;
+  if (donne(p, "dPg")) g = nombre(p, "dPg");
+  else if (donne(p, "dPd")) g = libre - nombre(p, "dPd");
+  else g = libre / 2;
+  dm.g = borner(g, 0, libre);
+  dm.gd = libre - dm.g;
+  return dm;
+}
+
+MarcheSecu lireMarcheSecu(const Json& p, const Profil& pr) {
+  MarcheSecu ms;
+  ms.active = pr.forme == "rect" && !pr.plat() && vrai(p, "msec");
+  if (!ms.active) return ms;
+  double base = nombre(p, "msecL", 0.3);
+  auto largeur = [&](const char* k) { return std::max(0.0, donne(p, k) ? nombre(p, k) : base); };
+  ms.mg = largeur("msecLg");
+  ms.md = largeur("msecLd");
+  ms.mb = largeur("msecLb");
+  ms.s = donne(p, "msecH") ? std::max(pr.h1, nombre(p, "msecH")) : pr.h1;
+  return ms;
+}
+
+void controlerCotes(const Json& p, const Profil& pr, const Diamant& dm, const MarcheSecu& ms, Releve& rel) {
+  const double tol = 0.005;
+  auto msec = [&](double m) { return m != 0 ? " + marche de sécurité " + rel.f(m) : std::string(); };
+  if (pr.fond == "zones" && !dm.demande && donne(p, "cIn")) {
+    double cIn = nombre(p, "cIn");
+    double somme = pr.a + pr.b + cIn + ms.mb;
+    if (std::fabs(somme - pr.L) > tol)
+      rel.avertir("Erreur de cotes : petit bain " + rel.f(pr.a) + " + rampe " + rel.f(pr.b) + " + grand bain " +
+                  rel.f(cIn) + msec(ms.mb) + " = " + rel.f(somme) + " m, alors que la longueur est de " + rel.f(pr.L) +
+                  " m (écart " + rel.f(somme - pr.L) + " m).");
+  }
+  if (!dm.demande) return;
+  if (pr.forme == "ovale" && pr.L > 0 && pr.l > 0) {
+    double A = pr.L / 2, B = pr.l / 2;
+    double xa = pr.L - dm.d + dm.de, xb = xa + dm.fa;
+    auto dehors = [&](double x) {
+      double u = (x - A) / A, v = (dm.w / 2) / B;
+      return u * u + v * v > 1 + 1e-9;
+    };
+    if (dehors(xa) || dehors(xb))
+      rel.avertir("Erreur de cotes : le carré de fosse (" + rel.f(dm.fa) + " m × " + rel.f(dm.w) +
+                  " m) dépasse le contour de l’ovale ; réduisez-le ou la remontée côté grand bain.");
+  }
+  double dL = nombre(p, "dL", 2.5), dFL = nombre(p, "dFL", 0), dFW = nombre(p, "dFW", 0);
+  if (dL > pr.L + 1e-9)
+    rel.avertir("Erreur de cotes : la zone diamant (" + rel.f(dL) + " m) dépasse la longueur du bassin (" + rel.f(pr.L) +
+                " m).");
+  if (dFL > dL + 1e-9)
+    rel.avertir("Erreur de cotes : le carré de fosse (" + rel.f(dFL) + " m) dépasse la longueur de la zone diamant (" +
+                rel.f(dL) + " m).");
+  if (pr.fond == "zones") {
+    double cIn = donne(p, "cIn") ? std::max(0.0, nombre(p, "cIn")) : 0;
+    double somme = pr.a + pr.b + dm.fa + dm.r + cIn + ms.mb;
+    if (std::fabs(somme - pr.L) > tol)
+      rel.avertir("Erreur de cotes : petit bain " + rel.f(pr.a) + " + rampe " + rel.f(pr.b) + " + carré de fosse " +
+                  rel.f(dm.fa) + " + remontée côté grand bain " + rel.f(dm.r) + " + plat grand bain " + rel.f(cIn) +
+                  msec(ms.mb) + " = " + rel.f(somme) + " m, alors que la longueur est de " + rel.f(pr.L) + " m (écart " +
+                  rel.f(somme - pr.L) + " m).");
+    double zone = pr.b + dm.fa + dm.r;
+    if (std::fabs(zone - dm.d) > tol)
+      rel.avertir("Erreur de cotes : la zone diamant (" + rel.f(dm.d) + " m) devrait être égale à rampe " + rel.f(pr.b) +
+                  " + carré de fosse " + rel.f(dm.fa) + " + remontée côté grand bain " + rel.f(dm.r) + " = " +
+                  rel.f(zone) + " m (écart " + rel.f(dm.d - zone) + " m).");
+  }
+  if (dFW > pr.l + 1e-9)
+    rel.avertir("Erreur de cotes : le carré de fosse (" + rel.f(dFW) + " m de large) dépasse la largeur du bassin (" +
+                rel.f(pr.l) + " m).");
+  bool pg = donne(p, "dPg"), pd = donne(p, "dPd");
+  if (pr.forme == "rect" && (pg || pd)) {
+    double vg = pg ? nombre(p, "dPg") : 0, vd = pd ? nombre(p, "dPd") : 0;
+    double m = ms.mg + ms.md;
+    double total = vg + std::max(0.0, dFW) + vd + m;
+    if (pg && pd) {
+      if (std::fabs(total - pr.l) > tol)
+        rel.avertir("Erreur de cotes : pan de gauche " + rel.f(vg) + " + carré de fosse " + rel.f(std::max(0.0, dFW)) +
+                    " + pan de droite " + rel.f(vd) + (m != 0 ? " + marches de sécurité " + rel.f(m) : std::string()) +
+                    " = " + rel.f(total) + " m, alors que la largeur est de " + rel.f(pr.l) + " m (écart " +
+                    rel.f(total - pr.l) + " m).");
+    } else if (total > pr.l + tol) {
+      rel.avertir("Erreur de cotes : les pans et le carré de fosse (" + rel.f(total) +
+                  " m) dépassent la largeur du bassin (" + rel.f(pr.l) + " m).");
+    }
+  }
+  if (donne(p, "dT")) {
+    double dT = nombre(p, "dT");
+    if (dT < pr.h2 - 1e-9)
+      rel.avertir("Erreur de cotes : la profondeur totale au point bas (" + rel.f(dT) +
+                  " m) est inférieure à la hauteur du grand bain (" + rel.f(pr.h2) + " m).");
+  }
+}
+
+namespace {
+
+// Midpoint rule over 200 steps; 0 for an empty interval.
+template <class F>
+double integrale(F f, double x0, double x1) {
+  if (!(x1 > x0)) return 0;
+  const int n = 200;
+  double h = (x1 - x0) / n, s = 0;
+  for (int i = 0; i < n; ++i) s += f(x0 + (i + 0.5) * h);
+  return s * h;
+}
+
+}  // namespace
+
+void lignesMarcheSecu(const Profil& pr, const MarcheSecu& ms, bool adDessus, Releve& rel) {
+  if (!ms.active) return;
+  double mg = ms.mg, md = ms.md, mb = ms.mb, s = ms.s;
+  double rw = pr.l - mg - md;
+  int ns = (mg != 0) + (md != 0);
+  if (!(mg + md + mb > 0) || !(rw > 0) || !(pr.L > pr.a + mb)) return;
+  double xs = pr.h2 > pr.h1 + 1e-9 ? pr.a + pr.b * borner((s - pr.h1) / (pr.h2 - pr.h1), 0, 1) : pr.a;
+  xs = std::min(xs, pr.L - mb);
+  auto creux = [&](double x) { return std::max(0.0, pr.hp(x) - s); };
+  auto facteur = [&](double x) {
+    double d = (pr.hp(x + 0.001) - pr.hp(x - 0.001)) / 0.002;
+    return std::sqrt(1 + d * d);
+  };
+  double dessus = (mg + md) * (pr.L - xs) + mb * rw;
+  double contre = (mb > 0 ? rw * creux(pr.L - mb) : 0) + ns * integrale(creux, xs, pr.L - mb);
+  double paroi = (mb > 0 ? pr.l : mg + md) * creux(pr.L) + ns * integrale(creux, xs, pr.L);
+  double fond = mb * rw * facteur(pr.L - mb / 2) + (mg + md) * integrale(facteur, xs, pr.L);
+
+  bool egales = std::fabs(mg - mb) < 1e-9 && std::fabs(md - mb) < 1e-9;
+  std::string fDessus = egales ? rel.f(mb) + " × (2 × " + rel.f(pr.L - xs) + " + " + rel.f(pr.l) + " − 2 × " +
+                                     rel.f(mb) + "), à " + rel.f(s) + " m sous margelle"
+                               : "(" + rel.f(mg) + " + " + rel.f(md) + ") × " + rel.f(pr.L - xs) + " + " + rel.f(mb) +
+                                     " × " + rel.f(rw) + ", à " + rel.f(s) + " m sous margelle";
+  Json& l1 = rel.ligne("Bassin", "Marche de sécurité : dessus", fDessus, dessus);
+  if (adDessus) l1["ad"] = true;
+  l1["zfond"] = dessus;
+  rel.ligne("Bassin", "Marche de sécurité : contremarche (face côté bassin)",
+            rel.f(mb > 0 ? rw : 0) + " × hauteur au grand bain + " + rel.n(ns) +
+                " × longueurs × hauteur sous le petit bain",
+            contre);
+  Json& l3 = rel.ligne("Bassin", "Marche de sécurité : paroi et fond remplacés",
+                       "− paroi sous le niveau du petit bain et fond sous la marche", -(paroi + fond));
+  l3["zfond"] = -fond;
+}
+
+double penteRampe(const Profil& pr) { return pr.b > 0 ? std::fabs(pr.dh) / pr.b : 0; }
+
+double longueurARiveter(const Json& p, const Profil& pr) {
+  int changements = (pr.a > 0) + (pr.c > 0);
+  double largeur = pr.l;
+  if (pr.forme == "libre") largeur = pr.L != 0 ? nombre(p, "S", 32) / pr.L : 0;
+  return 2 * pr.j + changements * largeur;
+}
+
+Json profJson(const Json& p, const Profil& pr, const Diamant& dm, const MarcheSecu& ms) {
+  Json o = Json::object();
+  o["L"] = pr.L;
+  o["h1"] = pr.h1;
+  o["h2"] = pr.h2;
+  o["a"] = pr.a;
+  o["b"] = pr.b;
+  o["c"] = pr.c;
+  o["l"] = pr.l;
+  o["forme"] = pr.forme;
+  o["fond"] = pr.fond;
+  o["j"] = pr.j;
+  o["Dv"] = pr.Dv;
+  o["hm"] = pr.hm;
+  o["pente"] = penteRampe(pr);
+  o["fixLen"] = longueurARiveter(p, pr);
+  if (dm.demande) {
+    o["diam"] = Json{{"actif", dm.actif()}, {"d", dm.d},   {"fa", dm.fa}, {"r", dm.r},   {"de", dm.de},
+                     {"p", dm.p},           {"w", dm.w},   {"g", dm.g},   {"gd", dm.gd}, {"x0", dm.x0(pr)}};
+  } else {
+    o["diam"] = nullptr;
+  }
+  if (ms.active) {
+    o["msec"] = Json{{"mg", ms.mg}, {"md", ms.md}, {"mb", ms.mb}, {"s", ms.s}};
+  } else {
+    o["msec"] = nullptr;
+  }
+  return o;
+}
+
+Profil profilDepuis(const Json& prof) {
+  Profil pr;
+  pr.forme = texte(prof, "forme", "rect");
+  pr.fond = texte(prof, "fond", "zones");
+  pr.L = nombre(prof, "L");
+  pr.l = nombre(prof, "l");
+  pr.h1 = nombre(prof, "h1");
+  pr.h2 = nombre(prof, "h2");
+  pr.a = nombre(prof, "a");
+  pr.b = nombre(prof, "b");
+  pr.c = nombre(prof, "c");
+  pr.dh = pr.h2 - pr.h1;
+  pr.j = std::sqrt(pr.b * pr.b + pr.dh * pr.dh);
+  pr.Dv = pr.a + pr.j + pr.c;
+  pr.hm = pr.L > 0 ? (pr.a * pr.h1 + pr.b * (pr.h1 + pr.h2) / 2 + pr.c * pr.h2) / pr.L : pr.h1;
+  return pr;
+}
+
+}  // namespace qv
