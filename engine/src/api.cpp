@@ -5,9 +5,11 @@
 
 #include "calcul.hpp"
 #include "plan_geo.hpp"
+#include "calepinage_entree.hpp"
 #include "nombres.hpp"
 #include "texte.hpp"
 #include "catalogue_api.hpp"
+#include "projet_api.hpp"
 
 namespace qv {
 
@@ -53,8 +55,14 @@ const std::pair<const char*, Entree> kEntrees[] = {
     {"outils", entreeOutils},
     {"calc", entreeCalcul},
     {"plan-geo", entreePlanGeo},
+    {"plan", entreePlan},
     {"catalogue", entreeCatalogue},
     {"membrane", entreeMembrane},
+    {"record", entreeRecord},
+    {"projet-reset", entreeProjetReset},
+    {"projet-effet", entreeProjetEffet},
+    {"projet-element", entreeProjetElement},
+    {"projet-tarifs", entreeProjetTarifs},
 };
 
 }  // namespace

@@ -140,14 +140,16 @@ void bandesParois(const EntreeCalep& e, GroupeCalep& g, bool regroupement, PlanC
       std::vector<Bande> bandes(K);
       for (int k = 0; k < K; ++k) {
         Bande& b = bandes[k];
-        int premier = -1, dernier = -1;
+        int premier = -1, dernier = -1, n = 0;
         for (int j = 0; j < N; ++j) {
           if (nb[j] < k + 1) continue;
-          b.lg += ds;
+          ++n;
           b.h = std::max(b.h, std::min(W, hh[j] - k * pas));
           if (premier < 0) premier = j;
           dernier = j;
         }
+        // Counted, then scaled: a band along the whole wall is exactly as long as it.
+        b.lg = n * len / N;
         b.x0 = premier * ds;
         b.x1 = (dernier + 1) * ds;
         b.top = k * pas;

@@ -98,6 +98,22 @@ int minorantRouleaux(const std::vector<double>& lg, double RL) {
 
 namespace {
 
+// Thresholds at which the bounds below are evaluated: the distinct strip
+// lengths up to half a roll, thinned to a few dozen so that a long list stays
+// cheap (any subset still gives a valid bound).
+std::vector<double> seuilsBornes(const std::vector<double>& x, double moitie) {
+  std::vector<double> s{0.0};
+  for (double v : x)
+    if (v <= moitie) s.push_back(v);
+  std::sort(s.begin(), s.end());
+  s.erase(std::unique(s.begin(), s.end()), s.end());
+  const size_t kMax = 48;
+  if (s.size() <= kMax) return s;
+  std::vector<double> r;
+  for (size_t i = 0; i < kMax; ++i) r.push_back(s[i * (s.size() - 1) / (kMax - 1)]);
+  return r;
+}
+
 // Martello and Toth's second bound, on strips that each fit a roll. Pairs
 // are only counted apart when they exceed the roll beyond the tolerance, so
 // the bound never overstates.
@@ -106,10 +122,7 @@ int borneL2(const std::vector<double>& a, double C) {
   double total = 0;
   for (double x : a) total += x;
   int meilleure = plafond(total / Ct);
-  std::vector<double> seuils{0.0};
-  for (double x : a)
-    if (x <= Ct / 2) seuils.push_back(x);
-  for (double K : seuils) {
+  for (double K : seuilsBornes(a, Ct / 2)) {
     int n1 = 0, n2 = 0;
     double s2 = 0, s3 = 0;
     for (double x : a) {
@@ -138,13 +151,8 @@ int borneFonctionsDuales(const std::vector<double>& a, double C) {
   double Ct = C + kTolEmballage;
   std::vector<double> x;
   for (double v : a) x.push_back(std::min(1.0, v / Ct));
-  std::vector<double> seuils{0.0};
-  for (double v : x)
-    if (v <= 0.5) seuils.push_back(v);
-  std::sort(seuils.begin(), seuils.end());
-  seuils.erase(std::unique(seuils.begin(), seuils.end()), seuils.end());
   int meilleure = 0;
-  for (double eps : seuils) {
+  for (double eps : seuilsBornes(x, 0.5)) {
     for (int k = 1; k <= 12; ++k) {
       double somme = 0;
       for (double v : x) {
@@ -265,7 +273,7 @@ ResultatExact rechercheExacte(const std::vector<double>& lg, double RL, std::int
   int departNeufs = depart.rouleauxNeufs();
   s.borne = std::max(borneL2(s.a, RL), borneFonctionsDuales(s.a, RL));
   s.meilleur = departNeufs;
-  if (n > 0 && s.borne < departNeufs) {
+  if (n > 0 && n <= kMaxExact && s.borne < departNeufs) {
     s.suffixe.assign(n + 1, 0);
     for (int i = n - 1; i >= 0; --i) s.suffixe[i] = s.suffixe[i + 1] + s.a[i];
     s.r.assign(n, 0);
@@ -276,8 +284,8 @@ ResultatExact rechercheExacte(const std::vector<double>& lg, double RL, std::int
     s.explorer(0, 0);
   }
   res.noeuds = std::min(s.noeuds, s.budget);
-  res.budgetAtteint = s.coupe;
-  res.prouve = !s.coupe || s.meilleur <= s.borne;
+  res.budgetAtteint = s.coupe || (n > kMaxExact && s.borne < departNeufs);
+  res.prouve = !res.budgetAtteint || s.meilleur <= s.borne;
   if (!s.meilleurBac.empty() && s.meilleur < departNeufs) {
     std::vector<Bac> neufs(s.meilleur);
     for (auto& b : neufs) b.capacite = RL, b.reste = RL;

@@ -50,6 +50,10 @@ int minorantRouleaux(const std::vector<double>& lg, double RL);
 // WebAssembly build (see bench/calepinage-exact.mjs).
 inline constexpr std::int64_t kBudgetNoeuds = 120000;
 
+// Beyond this many strips in one group the search does not branch: only the
+// bounds can prove the best-fit packing optimal.
+inline constexpr int kMaxExact = 400;
+
 struct ResultatExact {
   int minorant = 0;   // minorantRouleaux
   int minimum = 0;    // fewest rolls found (proven when `prouve`)

@@ -37,6 +37,9 @@ class ChampDiamantOvale {
   double profondeur(double x, double y, int& indice) const;
   // Number of outline points the distance to the wall is measured against.
   int nombrePoints() const { return static_cast<int>(px_.size()); }
+  // The kept outline points.
+  const std::vector<double>& abscisses() const { return px_; }
+  const std::vector<double>& ordonnees() const { return py_; }
   // Distance to the nearest kept outline point (exact, same as a full scan).
   double distanceParoi(double x, double y, int& indice) const;
 

@@ -1,0 +1,395 @@
+// Quote lines in their order: labour per m², steps, elements, options, the
+// membrane supply, then the supplies and the free lines; and the totals.
+#include "devis.hpp"
+
+#include <cmath>
+
+#include "arrondis.hpp"
+#include "devis_json.hpp"
+#include "devis_saisie.hpp"
+#include "nombres.hpp"
+#include "projet.hpp"
+
+namespace qv {
+
+using saisie::champ;
+using saisie::lireSaisie;
+using saisie::Saisie;
+
+// ---- Prices -----------------------------------------------------------------
+
+LecteurPrix::LecteurPrix(const Json& projet, const std::string& loc, std::vector<std::string>& warns)
+    : projet_(projet), loc_(loc), warns_(warns) {}
+
+double LecteurPrix::grille(const std::string& cle, bool* present) {
+  const Json* tarifs = champ(projet_, "tarifs");
+  const Json* v = tarifs ? champ(*tarifs, cle) : nullptr;
+  if (present) *present = v != nullptr;
+  return v ? lire(*v, "grille de tarifs", cle) : 0;
+}
+
+double LecteurPrix::lire(const Json& v, const std::string& ou, const std::string& cle, bool avertirNegatif) {
+  Saisie s = lireSaisie(v);
+  auto dire = [this, &ou, &cle](const std::string& sorte, const std::string& message) {
+    if (dits_.insert(ou + "\n" + cle + "\n" + sorte).second) warns_.push_back(message);
+  };
+  std::string lieu = cle.empty() ? ou : cle + " (" + ou + ")";
+  if (s.etat == Saisie::illisible) {
+    dire("illisible", "Prix « " + s.brut + " » de " + lieu + " illisible : compté 0.");
+    return 0;
+  }
+  if (s.etat == Saisie::partiel && !saisie::uniteMonnaie(s.reste))
+    dire("partiel", "Prix « " + s.brut + " » de " + lieu + " : seul " + formatNombre(s.v, loc_, 2) + " est retenu.");
+  if (s.v < 0 && avertirNegatif)
+    dire("negatif", "Prix négatif pour " + lieu + " (" + formatNombre(s.v, loc_, 2) + ") : vérifiez la saisie.");
+  return fini(s.v);
+}
+
+std::string libelleCatalogue(const Json& projet, const std::string& code, const std::string& lib) {
+  if (!saisie::vrai(projet, "catLib")) return lib;
+  const Json* libs = champ(projet, "libs");
+  std::string cat = libs ? saisie::texte(*libs, code.c_str()) : "";
+  if (cat.find_first_not_of(" \t\r\n") == std::string::npos) return lib;
+  for (const char* z : {" (murs)", " (fond)"}) {
+    std::string s = z;
+    bool finit = lib.size() >= s.size() && lib.compare(lib.size() - s.size(), s.size(), s) == 0;
+    bool dejaLa = cat.size() >= s.size() && cat.compare(cat.size() - s.size(), s.size(), s) == 0;
+    if (finit && !dejaLa) return cat + s;
+  }
+  return cat;
+}
+
+// ---- Labour, options and membrane ----------------------------------------------
+
+namespace {
+
+bool estTypeEscalier(const std::string& t) {
+  return t == "droit" || t == "angle" || t == "roman" || t == "droitExt" || t == "romanExt";
+}
+
+std::string nomColoris(const ChoixZone& z) {
+  const Gamme* g = catalogue().gamme(z.g);
+  bool libre = z.c == "__libre" || z.c.empty() || (g && g->col && g->col->empty());
+  if (!libre) return z.c;
+  return z.cl.find_first_not_of(" \t") != std::string::npos ? z.cl : "coloris à préciser";
+}
+
+std::string marqueDe(const std::string& fab) {
+  const Fabricant* f = catalogue().fab(fab);
+  return f ? f->marque : "";
+}
+
+const char* kMarqueConsommee(const std::string& lang) {
+  if (lang == "en") return " (includes consumed m²)";
+  if (lang == "de") return " (enthält verbrauchte m²)";
+  if (lang == "es") return " (incluye m² consumidos)";
+  if (lang == "it") return " (include m² consumati)";
+  return " (inclut des m² consommés)";
+}
+
+}  // namespace
+
+std::vector<LigneDevis> lignesPoseEtMembrane(const Json& projet, const EntreesDevis& e, LecteurPrix& prix,
+                                             std::vector<std::string>& warns) {
+  std::vector<LigneDevis> lignes;
+  bool pro = saisie::texte(projet, "ctype") == "pro";
+  const Json& opts = [&]() -> const Json& {
+    static const Json vide = Json::object();
+    const Json* o = champ(projet, "opts");
+    return o && o->is_object() ? *o : vide;
+  }();
+  auto ajouter = [&](const std::string& code0, const std::string& lib, double qte, const std::string& unite,
+                     const double* puImpose = nullptr) -> LigneDevis* {
+    if (!(qte > 0)) return nullptr;
+    LigneDevis l;
+    l.code = codeTarif(code0, projet);
+    l.lib = libelleCatalogue(projet, l.code, lib);
+    l.qte = qte;
+    l.unite = unite;
+    l.pu = puImpose ? *puImpose : prix.grille(l.code);
+    l.tot = centimes(l.qte * l.pu);
+    lignes.push_back(l);
+    return &lignes.back();
+  };
+
+  // 1. Laying per m².
+  bool net = saisie::texte(projet, "base") == "net";
+  std::string code;
+  if (pro) {
+    code = saisie::vrai(projet, "bab")   ? "KVPSPROBAB"
+           : e.forme == "libre"          ? "KVPSPROFL"
+           : e.diamant                   ? "KVPSPROTDP"
+           : e.fondPlat                  ? "KVPSPROFP"
+                                         : "KVPSPROPC";
+  } else {
+    code = e.fondPlat ? "KVPPARTICUFP" : "KVPPARTICU";
+  }
+  std::string lib = std::string("Pose membrane PVC armé, bassin ") + (e.fondPlat ? "fond plat " : "") +
+                    (net ? "(fond + parois)" : "(matière consommée)");
+  ajouter(code, lib, centimes(net ? e.baseNet : e.baseMatiere), "m²");
+
+  // 2 and 3. Steps, then each element in list order.
+  const Json* items = champ(projet, "items");
+  double marches = 0, polys = 0;
+  if (items && items->is_array()) {
+    for (const auto& it : *items) {
+      std::string t = saisie::texte(it, "type");
+      if (estTypeEscalier(t)) marches += std::max(t == "droit" ? 0.0 : 1.0, arrondiJs(saisie::nombre(it, "n")));
+      if (t == "poly") polys += 1;
+    }
+  }
+  ajouter("Marcheescalier", "Pose escalier", marches, "marche");
+  if (items && items->is_array()) {
+    int n = 0;
+    for (const auto& it : *items) {
+      std::string num = std::to_string(++n);
+      std::string t = saisie::texte(it, "type");
+      if (t == "plage") {
+        ajouter("banqpart", "Banquette / plage immergée " + num, 1, "u");
+      } else if (t == "coffre") {
+        ajouter("coffrepart", "Coffre volet " + num + " (jusqu'à 4 m)", 1, "u");
+        ajouter("MLcoffrepart", "ML supplémentaire coffre volet " + num, plafondCompte(saisie::nombre(it, "lm") - 4),
+                "ml");
+      } else if (t == "bac") {
+        ajouter("bacpart", "Bac de débordement " + num + " (jusqu'à 4 m)", 1, "u");
+        ajouter("MLbacpart", "ML supplémentaire bac de débordement " + num,
+                plafondCompte(saisie::nombre(it, "lbac") - 4), "ml");
+      }
+    }
+  }
+
+  // 4 to 9. Options.
+  if (saisie::vrai(opts, "feutre")) ajouter("posefeutre", "Pose feutre", centimes(e.netPose), "m²");
+  if (saisie::vrai(opts, "rails")) {
+    bool arase = saisie::texte(projet, "accroche") == "hung" && saisie::texte(projet, "hungType", "159761") == "159761";
+    ajouter("poserails", arase ? "Pose rails, accrochage sur arase" : "Pose rails, accrochage en haut du mur",
+            centimes(e.P), "ml");
+  }
+  if (saisie::vrai(opts, "depose")) ajouter("deposeevac", "Dépose et évacuation ancien revêtement", 1, "forfait");
+  if (saisie::vrai(opts, "bridage")) ajouter("bridage", "Forfait bridage (brides et joints)", 1, "forfait");
+  ajouter("ESCSPE", "Escalier spécial à recouvrir", polys + (saisie::vrai(opts, "escspe") ? 1 : 0), "u");
+  if (pro) {
+    auto compte = [&](const char* k) { return std::max(0.0, arrondiJs(saisie::nombre(opts, k))); };
+    ajouter("posebride", "Pose brides escalier polyester", compte("posebride"), "u");
+    ajouter("accSpecial", "Accessoire spécial (jeux d’eau, toboggan)", compte("accspe"), "u");
+    ajouter("goul", "Goulotte débordement", compte("goul"), "u");
+    ajouter("draper", "Plaque à draper", compte("draper"), "plaque");
+  }
+  ajouter("reparpvcpart", "Forfait réparation PVC armé", arrondiJs(saisie::nombre(opts, "repar")), "forfait");
+  ajouter("deplacementkm", "Frais de déplacement", fini(saisie::nombre(opts, "km")), "km");
+
+  // 10. Membrane supply.
+  if (!saisie::vrai(opts, "fournir") || e.poseIncomplet) return lignes;
+  std::string mode = saisie::texte(opts, "memb");
+  bool rouleaux = mode == "rouleau", posee = mode == "posee" && e.surfacesPose;
+  struct Zone {
+    std::string nom;  // "ensemble", " (murs)", " (fond)"
+    const ChoixZone* z;
+    double largeur, longueur, aire;
+    bool consommee;
+  };
+  std::vector<Zone> zones;
+  if (e.sameMemb) {
+    zones.push_back({"ensemble", &e.murs, e.W, e.rouleau, posee ? e.poseMurs + e.poseFond : e.matLisse,
+                     e.zonesConsommees.count("murs") || e.zonesConsommees.count("fond")});
+  } else {
+    zones.push_back({" (murs)", &e.murs, e.W, e.rouleau, posee ? e.poseMurs : e.matMurs,
+                     e.zonesConsommees.count("murs") > 0});
+    zones.push_back({" (fond)", &e.fond, e.Wf, e.rlFond, posee ? e.poseFond : e.matFond,
+                     e.zonesConsommees.count("fond") > 0});
+  }
+  const Json* codes = champ(projet, "codes");
+  auto lie = [&](const std::string& cle) { return !cle.empty() && codes && saisie::vrai(*codes, cle.c_str()); };
+  for (const auto& z : zones) {
+    double q = z.aire;
+    std::string suffixe;
+    if (rouleaux) {
+      double aire = z.largeur * z.longueur;
+      double k = aire > 0 && z.aire > 0 ? plafondCompte(z.aire / aire) : 0;
+      q = k * aire;
+      suffixe = ", " + formatNombre(k, e.loc, 0) + (k > 1 ? " rouleaux entiers de " : " rouleau entier de ") +
+                formatNombre(z.largeur, e.loc, 2) + " × " + formatNombre(z.longueur, e.loc, 0) + " m";
+    }
+    if (posee && z.consommee) suffixe += kMarqueConsommee(e.lang);
+    q = centimes(q);
+    std::string zoneTxt = z.nom == "ensemble" ? "" : z.nom;
+    const Gamme* g = catalogue().gamme(z.z->g);
+    LigneDevis* l = nullptr;
+    if (g && z.z->g != "autre") {
+      std::string cle = cleColoris(z.z->g, z.z->c, z.z->lz);
+      std::string marque = marqueDe(g->fab);
+      l = ajouter(lie(cle) ? cle : cleGamme(z.z->g),
+                  "Fourniture membrane " + (marque.empty() ? "" : marque + " ") + g->nom + " " + nomColoris(*z.z) +
+                      zoneTxt,
+                  q, "m²");
+      if (l) {
+        l->col = nomColoris(*z.z);
+        l->lz = z.z->lz;
+        l->articleVente = cle;
+      }
+    } else {
+      const Json* fourn = champ(opts, "fourn");
+      double pu = fourn ? prix.lire(*fourn, "fourniture autre membrane", "") : 0;
+      if (pu > 0) l = ajouter("FOURN", "Fourniture membrane " + nomColoris(*z.z) + zoneTxt, q, "m²", &pu);
+      else if (q > 0)
+        warns.push_back("Membrane hors catalogue" + zoneTxt +
+                        " : indiquez son prix de fourniture au m² pour qu’elle figure au devis.");
+    }
+    if (l) {
+      l->prixVenteZone = z.nom;
+      l->lib += suffixe;
+    }
+  }
+  // Anti-slip, always after the zones and per m² whatever the mode.
+  std::string fab = fabProjet(projet);
+  const Fabricant* f = catalogue().fab(fab);
+  std::string cleCol = cleColorisAd(projet);
+  std::string codeAd = lie(cleCol) ? cleCol : cleAd(fab);
+  std::string lib2 = "Fourniture membrane antidérapante";
+  for (const std::string& part : {f ? f->marque : std::string(), f ? f->ad.nom : std::string(), nomColorisAd(projet)})
+    if (!part.empty()) lib2 += " " + part;
+  lib2 += " (dessus de marches, plages)";
+  if (posee && e.zonesConsommees.count("ad")) lib2 += kMarqueConsommee(e.lang);
+  LigneDevis* l = ajouter(codeAd, lib2, centimes(posee ? e.poseAD : e.matAD), "m²");
+  if (l) {
+    l->col = nomColorisAd(projet);
+    l->prixVenteZone = "ad";
+    l->articleVente = cleCol;
+  }
+  return lignes;
+}
+
+std::pair<double, double> ecocontribution(const std::vector<LigneDevis>& lignes, const EntreesDevis& e) {
+  double uni = 0, d3 = 0;
+  for (const auto& l : lignes) {
+    if (l.unite != "m²" || !l.prixVenteZone) continue;
+    const std::string& zone = *l.prixVenteZone;
+    const Gamme* g = catalogue().gamme(zone == " (fond)" ? e.fond.g : e.murs.g);
+    bool trois = zone == "ad" || (g && g->eco == "3D");
+    (trois ? d3 : uni) += centimes(l.qte);
+  }
+  return {uni, d3};
+}
+
+// ---- Supplies and free lines ---------------------------------------------------
+
+void finirFournitures(std::vector<LigneFourniture>& rows, const Json& projet, LecteurPrix& prix,
+                      std::vector<std::string>& warns) {
+  const Json* acc = champ(projet, "acc");
+  for (auto& r : rows) {
+    if (r.code != "ecouni" && r.code != "eco3D" && acc && saisie::defini(*acc, r.code)) {
+      Saisie s = lireSaisie((*acc)[r.code]);
+      if (s.etat == Saisie::illisible)
+        warns.push_back("Quantité « " + s.brut + " » saisie pour " + r.code + " illisible : comptée 0.");
+      r.qte = fini(s.v);
+    }
+    r.pu = prix.grille(r.code);
+    r.tot = centimes(r.qte * r.pu);
+    r.lib = libelleCatalogue(projet, r.code, r.lib);
+  }
+}
+
+void ajouterFournituresEtExtras(std::vector<LigneDevis>& lignes, const std::vector<LigneFourniture>& rows,
+                                const Json& projet, LecteurPrix& prix) {
+  for (const auto& r : rows) {
+    if (!(r.qte > 0)) continue;
+    LigneDevis l;
+    l.code = r.code;
+    l.lib = r.lib;
+    l.qte = r.qte;
+    l.unite = r.unite;
+    l.pu = r.pu;
+    l.tot = r.tot;
+    l.acc = true;
+    l.autoQ = r.autoQ;
+    l.why = r.why;
+    lignes.push_back(l);
+  }
+  const Json* extras = champ(projet, "extras");
+  if (!extras || !extras->is_array()) return;
+  auto plein = [](const std::string& s) { return s.find_first_not_of(" \t\r\n") != std::string::npos; };
+  for (const auto& x : *extras) {
+    double qte = fini(saisie::nombre(x, "qte"));
+    std::string code = saisie::texte(x, "code"), lib = saisie::texte(x, "lib");
+    if (!(qte > 0) || !(plein(code) || plein(lib))) continue;
+    LigneDevis l;
+    l.code = code;
+    l.lib = plein(lib) ? lib : code;
+    l.qte = qte;
+    l.unite = saisie::texte(x, "u");
+    if (!plein(l.unite)) l.unite = "u";
+    const Json* pu = champ(x, "pu");
+    l.pu = pu ? prix.lire(*pu, "ligne libre", l.lib, false) : 0;
+    l.tot = centimes(l.qte * l.pu);
+    l.extra = true;
+    const Json* id = champ(x, "id");
+    l.prixVenteExtra = id ? *id : Json("");
+    l.prixVenteExtraManuel = saisie::pasFaux(x, "prixVenteManuel");
+    lignes.push_back(l);
+  }
+}
+
+// ---- Totals --------------------------------------------------------------------
+
+Totaux totaux(const std::vector<LigneDevis>& lignes, const Json& projet, const std::string& loc,
+              std::vector<std::string>& warns) {
+  Totaux t;
+  const Json* tva = champ(projet, "tva");
+  Saisie s = tva ? lireSaisie(*tva) : Saisie{};
+  t.taux = s.etat == Saisie::vide ? 20 : fini(s.v);
+  if (s.etat == Saisie::illisible) warns.push_back("Taux de TVA « " + s.brut + " » illisible : TVA comptée à 0 %.");
+  if (s.etat == Saisie::partiel && !saisie::unitePourcent(s.reste))
+    warns.push_back("Taux de TVA « " + s.brut + " » : seul " + formatNombre(s.v, loc, 2) + " % est retenu.");
+  if (t.taux < 0) {
+    warns.push_back("Taux de TVA négatif (" + formatNombre(t.taux, loc, 2) + " %) : TVA comptée à 0 %.");
+    t.taux = 0;
+  } else if (t.taux > 100) {
+    warns.push_back("Taux de TVA de " + formatNombre(t.taux, loc, 2) + " % : vérifiez la saisie.");
+  }
+  for (const auto& l : lignes) t.totalHT += l.tot;
+  t.tva = t.totalHT * t.taux / 100;
+  t.ttc = t.totalHT + t.tva;
+  if (!std::isfinite(t.totalHT) || !std::isfinite(t.tva) || !std::isfinite(t.ttc)) {
+    warns.push_back("Montants du devis hors limites : vérifiez les quantités et les prix saisis.");
+    t.totalHT = fini(t.totalHT);
+    t.tva = fini(t.tva);
+    t.ttc = fini(t.ttc);
+  }
+  return t;
+}
+
+Json devisJson(const std::vector<LigneDevis>& lignes) {
+  using sortie::poser;
+  Json a = Json::array();
+  a.get_ref<Json::array_t&>().reserve(lignes.size());
+  for (const auto& l : lignes) {
+    Json o = sortie::objet();
+    poser(o, "code", l.code);
+    poser(o, "lib", l.lib);
+    poser(o, "qte", l.qte);
+    poser(o, "unite", l.unite);
+    poser(o, "pu", l.pu);
+    poser(o, "tot", l.tot);
+    if (l.acc) {
+      poser(o, "acc", true);
+      poser(o, "auto", l.autoQ);
+      poser(o, "why", l.why);
+    }
+    if (l.extra) {
+      poser(o, "extra", true);
+      poser(o, "prixVenteExtra", l.prixVenteExtra);
+      poser(o, "prixVenteExtraManuel", l.prixVenteExtraManuel);
+    }
+    if (l.col) poser(o, "col", *l.col);
+    if (l.lz) poser(o, "lz", *l.lz);
+    if (l.articleVente) poser(o, "articleVente", *l.articleVente);
+    if (l.prixVenteZone) poser(o, "prixVenteZone", *l.prixVenteZone);
+    poser(o, "prixVenteCle", l.prixVenteCle);
+    poser(o, "prixVenteArticle", l.prixVenteArticle);
+    poser(o, "prixVenteManquant", l.prixVenteManquant);
+    a.push_back(std::move(o));
+  }
+  return a;
+}
+
+}  // namespace qv

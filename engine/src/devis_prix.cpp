@@ -1,0 +1,122 @@
+// Selling prices. Each line has a key that stays the same from one run to the
+// next while the lines keep their order; prices typed or frozen for one quote
+// are stored under it, so it is written exactly as the page's JSON.stringify
+// writes it. Then the first price that applies: typed for this line, frozen,
+// and for a professional client the per-client choice, the client-book price,
+// the professional price, the standard price.
+#include <map>
+
+#include "arrondis.hpp"
+#include "devis.hpp"
+#include "devis_saisie.hpp"
+#include "nombres.hpp"
+
+namespace qv {
+
+namespace {
+
+// JSON.stringify of a text: the engine's writer escapes exactly the same
+// characters (quote, backslash, controls), lower-case hex included.
+std::string texteJs(const std::string& s) {
+  return Json(s).dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+std::string valeurJs(const Json& v) {
+  if (v.is_string()) return texteJs(v.get<std::string>());
+  if (v.is_number()) return nombreJs(v.get<double>());
+  if (v.is_boolean()) return v.get<bool>() ? "true" : "false";
+  return texteJs("");
+}
+
+// The extra's id as the page takes it: `id || ""`.
+Json idExtra(const Json& id) { return saisie::vrai(id) ? id : Json(""); }
+
+const Json& objet(const Json& o, const char* cle) {
+  static const Json vide = Json::object();
+  const Json* v = saisie::champ(o, cle);
+  return v && v->is_object() ? *v : vide;
+}
+
+}  // namespace
+
+std::string clePrixVente(const std::string& article, const Json& idExtraValeur, const std::string& zone, int k) {
+  std::string groupe = "[" + texteJs(article) + "," + valeurJs(idExtra(idExtraValeur)) + "," + texteJs(zone) + "]";
+  return "[" + texteJs(groupe) + "," + std::to_string(k) + "]";
+}
+
+void appliquerPrixVente(std::vector<LigneDevis>& lignes, const Json& projet, LecteurPrix& prix) {
+  bool pro = saisie::texte(projet, "ctype") == "pro";
+  const Json& client = objet(projet, "client");
+  const Json& codes = objet(projet, "codes");
+  const Json& ventePro = objet(projet, "tarifsVentePro");
+  std::string carnet = saisie::texte(client, "carnetId");
+  const Json& venteClient = objet(objet(projet, "tarifsVenteClients"), carnet.c_str());
+  const Json& choix = objet(client, "prixVenteChoix");
+  const Json& typees = objet(client, "prixVenteLignes");
+  const Json& figees = objet(client, "prixVenteFiges");
+  const Json* archive = saisie::champ(client, "prixVenteArchiveAncienne");
+  bool ancien = (archive && *archive == Json(true)) ||
+                (saisie::vrai(client, "devis") && figees.empty());
+
+  std::map<std::string, int> vus;
+  for (auto& l : lignes) {
+    std::string t = l.articleVente && !l.articleVente->empty() ? *l.articleVente : l.code;
+    Json id = l.extra ? l.prixVenteExtra : Json("");
+    std::string zone = l.prixVenteZone ? *l.prixVenteZone : "";
+    std::string groupe = "[" + texteJs(t) + "," + valeurJs(idExtra(id)) + "," + texteJs(zone) + "]";
+    int k = vus[groupe]++;
+    l.prixVenteCle = clePrixVente(t, id, zone, k);
+
+    // Standard price.
+    double d = l.pu;
+    if (l.articleVente && !l.articleVente->empty()) {
+      bool present = false;
+      double v = prix.grille(*l.articleVente, &present);
+      if (present) d = v;
+    }
+    // Professional and client-book prices: by the article key, its linked article code, the line's code.
+    auto chercher = [&](const Json& table, const std::string& ou, double& v) {
+      std::vector<std::string> cles{t};
+      std::string lien = saisie::texte(codes, t.c_str());
+      if (!lien.empty()) cles.push_back(lien);
+      if (t != l.code) cles.push_back(l.code);
+      for (const auto& c : cles)
+        if (!c.empty() && saisie::defini(table, c)) {
+          v = prix.lire(table[c], ou, c);
+          return true;
+        }
+      return false;
+    };
+    double m = 0, h = 0, f = 0, g = 0, b = 0;
+    bool mD = chercher(ventePro, "tarifs professionnels", m);
+    bool hD = !carnet.empty() && chercher(venteClient, "tarifs négociés du client", h);
+    bool fParticulier = false, fD = false;
+    if (!t.empty() && saisie::defini(choix, t)) {
+      fD = true;
+      if (saisie::texte(choix, t.c_str()) == "particulier") fParticulier = true;
+      else f = prix.lire(choix[t], "prix choisi pour ce client", t);
+    }
+    bool gD = saisie::defini(typees, l.prixVenteCle);
+    if (gD) g = prix.lire(typees[l.prixVenteCle], "prix de ce devis", l.lib);
+    else if (l.prixVenteExtraManuel) gD = true, g = l.pu;
+    bool bD = saisie::defini(figees, l.prixVenteCle);
+    if (bD) b = prix.lire(figees[l.prixVenteCle], "prix figés de ce devis", l.lib);
+
+    bool cle = !t.empty() && t != "FOURN";
+    double p = d;
+    if (gD) p = g;
+    else if (bD) p = b;
+    else if (pro && !ancien && cle) {
+      if (fParticulier) p = d;
+      else if (fD) p = f;
+      else if (hD) p = h;
+      else if (mD) p = m;
+    }
+    l.prixVenteArticle = cle ? t : "";
+    l.prixVenteManquant = pro && !ancien && cle && !gD && !bD && !fD && !hD && !mD;
+    l.pu = fini(p);
+    l.tot = centimes(l.qte * l.pu);
+  }
+}
+
+}  // namespace qv

@@ -1,0 +1,152 @@
+// The project record in the real page, through the host: saved under the key
+// of its storage space, found again after a reload, other accounts kept apart,
+// a full storage and damaged stored texts survived.
+import test from 'node:test';
+import assert from 'node:assert/strict';
+
+import { startHost, stopHost, launchBrowser, openPage } from './lib.mjs';
+
+let hote;
+let nav;
+test.before(async () => {
+  hote = await startHost();
+  nav = await launchBrowser();
+});
+test.after(async () => {
+  if (nav) await nav.close();
+  await stopHost(hote);
+});
+
+const SESSION = 'quilventaro-abonnement';
+
+// The page once the application has loaded the record.
+async function ouvrir() {
+  const page = await openPage(nav);
+  await pret(page);
+  return page;
+}
+async function pret(page) {
+  await page.waitForFunction(() => typeof window.__S === 'function' && window.__S() !== null, null, { timeout: 30000 });
+}
+async function recharger(page) {
+  await page.reload();
+  await page.waitForFunction(() => window.QV_MOTEUR_PRET !== undefined);
+  await page.evaluate(() => window.QV_MOTEUR_PRET.then(() => true));
+  await pret(page);
+}
+const espace = (page) => page.evaluate(() => ({ ...window.QVT_ESPACE, cleProjet: window.QVT_CLE('quilventaro-v1') }));
+
+test('the record edited through window.__S is found again after a reload, under its space\'s key', async () => {
+  const page = await ouvrir();
+  await page.evaluate(() => localStorage.clear());
+  await recharger(page);
+  assert.deepEqual(await espace(page), { mode: 'anonyme', cle: '', ident: null, client: null, srv: null, gen: null, cleProjet: 'quilventaro-v1' });
+  assert.equal(await page.evaluate(() => window.__S().L), 8);
+
+  const ecrit = await page.evaluate(() => {
+    const p = window.__S();
+    p.L = '9,75';
+    p.client.nom = 'Dupont « Piscines »';
+    p.inconnu = { garde: [1, 2] };
+    return window.QV_PROJET.sauver();
+  });
+  assert.equal(ecrit, true);
+  await recharger(page);
+  const apres = await page.evaluate(() => ({ p: window.__S(), brut: JSON.parse(localStorage.getItem('quilventaro-v1')) }));
+  assert.equal(apres.p.L, '9,75');
+  assert.equal(apres.p.client.nom, 'Dupont « Piscines »');
+  assert.deepEqual(apres.p.inconnu, { garde: [1, 2] });
+  assert.equal(apres.brut.L, '9,75');
+
+  // Signed in with an account: its own space, starting from the defaults.
+  await page.evaluate((s) => localStorage.setItem(s, JSON.stringify({ jeton: 'j', email: 'a@b.fr', client: 12, srv: 'https://srv.test', gen: 'g1' })), SESSION);
+  await recharger(page);
+  const compte = await espace(page);
+  assert.equal(compte.mode, 'compte');
+  assert.equal(compte.cleProjet, 'qvt|https://srv.test|12|quilventaro-v1');
+  assert.equal(await page.evaluate(() => window.__S().L), 8);
+  await page.evaluate(() => { window.__S().L = '11'; window.QV_PROJET.sauver(); });
+  assert.equal(await page.evaluate(() => JSON.parse(localStorage.getItem('qvt|https://srv.test|12|quilventaro-v1')).L), '11');
+  assert.equal(await page.evaluate(() => JSON.parse(localStorage.getItem('quilventaro-v1')).L), '9,75');
+
+  // Signed out: the anonymous space again, with its own record.
+  await page.evaluate((s) => localStorage.removeItem(s), SESSION);
+  await recharger(page);
+  assert.equal((await espace(page)).mode, 'anonyme');
+  assert.equal(await page.evaluate(() => window.__S().L), '9,75');
+  assert.deepEqual(page.erreursPage, []);
+  await page.close();
+});
+
+test('a sign-in in another window reloads this one on the new space', async () => {
+  const a = await ouvrir();
+  await a.evaluate((s) => { localStorage.removeItem(s); }, SESSION);
+  await recharger(a);
+  await a.evaluate(() => { window.__marque = 1; });
+  const b = await ouvrir();
+  const rechargee = a.waitForEvent('load', { timeout: 20000 });
+  await b.evaluate((s) => localStorage.setItem(s, JSON.stringify({ jeton: 'j2', email: 'c@d.fr', client: '34', srv: 'https://srv.test', gen: 'g2' })), SESSION);
+  await rechargee;
+  await pret(a);
+  assert.equal(await a.evaluate(() => window.__marque), undefined);
+  assert.equal((await espace(a)).cleProjet, 'qvt|https://srv.test|34|quilventaro-v1');
+  await b.evaluate((s) => localStorage.removeItem(s), SESSION);
+  await a.close();
+  await b.close();
+});
+
+test('a full storage keeps the record in memory, silently', async () => {
+  const page = await ouvrir();
+  await page.evaluate((s) => localStorage.removeItem(s), SESSION);
+  await recharger(page);
+  const r = await page.evaluate(() => {
+    // Fill the origin's storage for real, down to the last character.
+    let n = 0;
+    for (let taille = 1 << 20; taille >= 1; taille = Math.floor(taille / 2)) {
+      for (;;) {
+        try { localStorage.setItem('remplissage-' + n++, 'x'.repeat(taille)); } catch (e) { break; }
+      }
+    }
+    const p = window.__S();
+    p.client.notes = 'n'.repeat(4000);
+    let leve = null;
+    let ecrit;
+    try { ecrit = window.QV_PROJET.sauver(); } catch (e) { leve = String(e); }
+    if (window.__ecran && window.__ecran.recalculer) {
+      try { window.__ecran.recalculer(); } catch (e) { leve = String(e); }
+    }
+    return { ecrit, leve, notes: window.__S().client.notes.length, stocke: JSON.parse(localStorage.getItem('quilventaro-v1')).client.notes || '' };
+  });
+  assert.deepEqual(r, { ecrit: false, leve: null, notes: 4000, stocke: '' });
+  assert.equal(await page.evaluate(() => document.querySelector('[role="alert"]:not([hidden])')?.textContent || ''), '');
+  await page.evaluate(() => { for (const k of Object.keys(localStorage)) if (k.startsWith('remplissage-')) localStorage.removeItem(k); });
+  assert.equal(await page.evaluate(() => window.QV_PROJET.sauver()), true);
+  assert.deepEqual(page.erreursPage, []);
+  await page.close();
+});
+
+test('damaged stored records: the defaults with whatever could be read, the text kept aside', async () => {
+  const page = await ouvrir();
+  await page.evaluate((s) => localStorage.removeItem(s), SESSION);
+  const cas = [
+    { texte: '{"L": "12,5", "items": [', attendu: { L: 8, shape: 'rect', nom: '' }, copie: true },
+    { texte: '{"L":"12,5","shape":5,"client":{"nom":"Martin"},"items":"x"}', attendu: { L: '12,5', shape: 'rect', nom: 'Martin' }, copie: true },
+    // "@@" becomes a lone surrogate inside the page (it would not survive the trip there).
+    { texte: '{"L":"7","client":{"nom":"Du@@pont"}}', attendu: { L: '7', shape: 'rect', nom: 'Du\ufffdpont' }, copie: false },
+    { texte: '[1,2,3]', attendu: { L: 8, shape: 'rect', nom: '' }, copie: true },
+    { texte: '{"L": 1e400, "l": 3}', attendu: { L: 8, shape: 'rect', nom: '' }, copie: true },
+  ];
+  for (const c of cas) {
+    await page.evaluate((t) => { localStorage.removeItem('quilventaro-v1-illisible'); localStorage.setItem('quilventaro-v1', t.replace('@@', String.fromCharCode(0xd800))); }, c.texte);
+    await recharger(page);
+    const r = await page.evaluate(() => ({
+      L: window.__S().L, shape: window.__S().shape, nom: window.__S().client.nom,
+      copie: localStorage.getItem('quilventaro-v1-illisible'), items: Array.isArray(window.__S().items),
+    }));
+    assert.deepEqual({ L: r.L, shape: r.shape, nom: r.nom }, c.attendu, c.texte);
+    assert.equal(r.items, true);
+    assert.equal(r.copie, c.copie ? c.texte : null, c.texte);
+  }
+  assert.deepEqual(page.erreursPage, []);
+  await page.close();
+});
