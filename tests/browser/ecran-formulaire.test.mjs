@@ -209,6 +209,8 @@ const SCENARIOS = [
       assert.match(await feuille(p), /Main d’œuvre/);
       assert.equal(await visible(p, '#corpsAcc tr[data-acc="159005"]'), true, 'the row stays while it is being typed in');
       await p.click('[data-k="L"]');
+      // The supplies table is redrawn just after the field loses the focus.
+      for (let i = 0; i < 40 && await visible(p, '#corpsAcc tr[data-acc="159005"]'); i++) await p.waitForTimeout(50);
       assert.equal(await visible(p, '#corpsAcc tr[data-acc="159005"]'), false, 'a line of quantity 0 is hidden');
       await p.check('[data-k="accAll"]');
       assert.equal(await p.$eval('#corpsAcc tr[data-acc="159005"] [data-tot]', (el) => el.textContent), '—');
