@@ -12,7 +12,8 @@ count() {  # suite-name log-file kind
   local name=$1 log=$2 kind=$3 p=0 f=0
   if [ "$kind" = gtest ]; then
     p=$(grep -E '^\[  PASSED  \] [0-9]+ test' "$log" | tail -1 | grep -oE '[0-9]+' | head -1)
-    f=$(grep -E '^\[  FAILED  \] [0-9]+ test' "$log" | tail -1 | grep -oE '[0-9]+' | head -1)
+    # The brief output has no failure summary: count the failed tests by name.
+    f=$(grep -E '^\[  FAILED  \] [A-Za-z_0-9/]+\.[A-Za-z_0-9/]+' "$log" | awk '{print $4}' | sort -u | wc -l)
   else
     p=$(grep -E '^ℹ pass [0-9]+' "$log" | tail -1 | grep -oE '[0-9]+')
     f=$(grep -E '^ℹ fail [0-9]+' "$log" | tail -1 | grep -oE '[0-9]+')

@@ -3,30 +3,34 @@
 // Every place where the second half of the calculation rounds a value, so that
 // a change of rule is made here and checked against this list:
 //
-//   money to the cent (centimes):
-//     - every quote line: tot = centimes(qte × pu)                  devis.cpp
-//     - every supply row: tot = centimes(qte × pu)                  rouleaux_fournitures.cpp
-//     - quantity of the m² laying line (baseM2 itself stays whole),
-//       felt laying (netPose), rails (perimeter), membrane supply
-//       quantities, anti-slip quantity                              devis.cpp
-//     - each membrane line's quantity added to the eco-contribution  devis.cpp
-//     totalHT, tva and ttc are sums and products of rounded lines and are
-//     NOT rounded again (tva = totalHT × rate / 100 as it falls).
-//   counts rounded to the nearest whole (arrondiJs, Math.round):
-//     - element counts n, professional option counts, repair packages devis.cpp
-//   counts that are quotients (plafondQuotient: ceil after − 1e-9):
-//     - floor strips, wall bands, diamond and bench strips          bandes_*.cpp
-//     - rolls to order per zone (rollsN), whole rolls of the
-//       "rouleau" supply mode                                       rouleaux.cpp, devis.cpp
-//     - Hung profiles and colaminated sheet ⌈P/2⌉, felt glue ⌈netPose/15⌉,
-//       extra metres of boxes and tanks ⌈lm − 4⌉                     rouleaux_fournitures.cpp, devis.cpp
+//   money to the cent (centimes), always Math.round(x × 100) / 100:
+//     - each quote line, tot = centimes(qte × pu): when added and again after
+//       its selling price                                   devis.cpp, devis_prix.cpp
+//     - each supply row, tot = centimes(qte × pu)            devis.cpp (finirFournitures)
+//   quantities to the cent (the same helper):
+//     - the m² laying line (baseM2 itself stays unrounded), felt laying
+//       (netPose), rails (perimeter), each membrane supply quantity and the
+//       anti-slip quantity                                   devis.cpp
+//     - each membrane line's quantity added to the eco-contribution   devis.cpp
+//   totals: totalHT is the sum of the rounded line totals, in line order;
+//     tva = totalHT × rate / 100 and ttc = totalHT + tva are NOT rounded.
+//   nearest whole number (arrondiJs, Math.round):
+//     - step counts n, professional option counts, repair packages     devis.cpp
+//     - the turn-up in whole centimetres in the wall formula           bandes_matiere.cpp
+//   counts that are quotients (plafondCompte: ceil after − 1e-9):
+//     - floor strips of every layout, wall bands            bandes_fond.cpp, bandes_diamant.cpp, bandes_murs.cpp
+//     - rolls to order per zone (rollsN)                    rouleaux.cpp
+//     - whole rolls of the "rouleau" supply mode            devis.cpp
+//     - extra metres of boxes and tanks ⌈lm − 4⌉            devis.cpp
+//     - Hung profiles and colaminated sheet ⌈P/2⌉, felt glue ⌈netPose/15⌉
+//                                                          rouleaux_fournitures.cpp
 //   plain ceilings (std::ceil, nothing subtracted), as the supply rules say:
-//     - ⌈1.05 × P⌉ weld strip, ⌈P⌉ cord, ⌈P/0.25⌉ rail rivets,
-//       ⌈5 × fixLen⌉ slope rivets, ⌈P/10⌉ sealant, ⌈1.05 × netPose⌉ felt,
-//       ⌈fondSeams⌉ edge-to-edge tape                                rouleaux_fournitures.cpp
+//     - ⌈1.05 × P⌉ weld strip, ⌈P⌉ cord, ⌈P/0.25⌉ rail rivets, ⌈5 × fixLen⌉
+//       slope rivets, ⌈P/10⌉ sealant, ⌈1.05 × netPose⌉ felt, ⌈fondSeams⌉ tape
+//                                                          rouleaux_fournitures.cpp
 //   figures inside texts: two decimals in the page's locale (formatNombre),
-//   except the turn-up in whole centimetres, the off-cut percentage and the
-//   roll length of the "rouleau" label without decimals.
+//   counts and the off-cut percentage without decimals, the roll length of the
+//   "rouleau" label without decimals.
 #pragma once
 
 namespace qv {

@@ -19,8 +19,10 @@ struct CotesOccupes {
   bool longueur = false;
   bool largeur = false;
 };
-// Reads `shape` and `items`; the safety step as the floor profile resolved it.
-CotesOccupes cotesOccupes(const Json& projet, const MarcheSecu& msec);
+// From the record's `shape` and `items`, the benches steps are tied to as the
+// element layout resolved them (`calcul.placement`: per element null or
+// {plage}; `calcul.plages`: per bench {paroi}), and the safety step.
+CotesOccupes cotesOccupes(const Json& projet, const MarcheSecu& msec, const Json& placement, const Json& plages);
 
 struct RegleSens {
   std::string statut;  // "fixe", "libre" or "doute"
@@ -101,6 +103,9 @@ struct ResultatMurs {
   double longueurTotale = 0;   // sum of the band lengths
 };
 ResultatMurs bandesMurs(const std::vector<PanMur>& pans, double W, double rec, double pied);
+// A wall panel of the outline (`calcul.calep.pans`) with its height function,
+// its placement read once; `pr` must outlive the result.
+PanMur panMur(const Json& pan, const Profil& pr);
 
 // ---- Material list and totals -------------------------------------------------
 

@@ -5,6 +5,8 @@
 
 #include "arrondis.hpp"
 #include "bandes.hpp"
+#include "devis_saisie.hpp"
+#include "forme.hpp"
 
 namespace qv {
 
@@ -28,6 +30,38 @@ ResultatMurs bandesMurs(const std::vector<PanMur>& pans, double W, double rec, d
       if (r.bandes.size() < rangs) r.bandes.resize(rangs, 0.0);
       for (size_t i = 0; i < rangs; ++i) r.bandes[i] += ds;
     }
+  }
+  return r;
+}
+
+// A wall panel's height along it. The panel's placement is read once here:
+// hauteurPan reads the JSON at each of the 600 samples, which was most of the
+// time of this step. Placements of another kind go through hauteurPan.
+PanMur panMur(const Json& pan, const Profil& pr) {
+  constexpr double kPi = 3.14159265358979323846;
+  static const Json nul;
+  const Json* xp = saisie::champ(pan, "x");
+  const Json& x = xp ? *xp : nul;
+  std::string t = saisie::texte(x, "t");
+  double len = saisie::nombre(pan, "len");
+  PanMur r{len, nullptr};
+  if (t == "const") {
+    double h = saisie::nombre(x, "h");
+    r.h = [h](double) { return h; };
+  } else if (t == "lin") {
+    double x0 = saisie::nombre(x, "x0"), k = saisie::nombre(x, "k");
+    r.h = [&pr, x0, k](double s) { return pr.hp(x0 + k * s); };
+  } else if (t == "cos") {
+    double A = saisie::nombre(x, "A");
+    r.h = [&pr, A, len](double s) { return pr.hp(len > 0 ? A + A * std::cos(2 * kPi * s / len) : A); };
+  } else if (t == "ar") {
+    double L = saisie::nombre(x, "L");
+    r.h = [&pr, L, len](double s) {
+      double u = len > 0 ? 2 * s / len : 0;
+      return pr.hp(L * (u <= 1 ? u : 2 - u));
+    };
+  } else {
+    r.h = [&pan, &pr](double s) { return hauteurPan(pan, pr, s); };
   }
   return r;
 }

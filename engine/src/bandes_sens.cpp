@@ -1,14 +1,10 @@
 // Which sides of a rectangular pool carry elements, and what that allows the
 // strips: a print with a direction must run along the pool when something
 // stands on a long side, and cannot be turned when something stands across.
-#include <algorithm>
-#include <cmath>
-#include <vector>
+#include <string>
 
-#include "arrondis.hpp"
 #include "bandes.hpp"
 #include "devis_saisie.hpp"
-#include "nombres.hpp"
 
 namespace qv {
 
@@ -19,33 +15,29 @@ bool versLongueur(const std::string& sens) { return sens == "ld" || sens == "lg"
 
 }  // namespace
 
-CotesOccupes cotesOccupes(const Json& projet, const MarcheSecu& msec) {
+CotesOccupes cotesOccupes(const Json& projet, const MarcheSecu& msec, const Json& placement, const Json& plages) {
   CotesOccupes r;
   if (saisie::texte(projet, "shape", "rect") != "rect") return r;
-  std::vector<const Json*> banquettes;
+  auto occuper = [&r](bool longueur) { (longueur ? r.longueur : r.largeur) = true; };
+  // The wall of the bench a step is tied to, "" when it is not tied to one.
+  auto paroiDuBanc = [&](size_t i) -> std::string {
+    if (!placement.is_array() || i >= placement.size() || !placement[i].is_object()) return "";
+    double k = saisie::nombre(placement[i], "plage", -1);
+    if (!plages.is_array() || !(k >= 0) || k >= static_cast<double>(plages.size())) return "";
+    return saisie::texte(plages[static_cast<size_t>(k)], "paroi", "larg");
+  };
   const Json* items = saisie::champ(projet, "items");
   if (items && items->is_array()) {
-    for (const auto& it : *items)
-      if (saisie::texte(it, "type") == "plage") banquettes.push_back(&it);
-  }
-  auto occuper = [&r](bool longueur) { (longueur ? r.longueur : r.largeur) = true; };
-  auto cote = [&](const Json& it) {
-    double n = arrondiJs(saisie::nombre(it, "banq"));
-    double k = std::clamp(n, 0.0, static_cast<double>(banquettes.size()) - 1);
-    return saisie::texte(*banquettes[static_cast<size_t>(k)], "cote", "larg");
-  };
-  if (items && items->is_array()) {
-    for (const auto& it : *items) {
+    for (size_t i = 0; i < items->size(); ++i) {
+      const Json& it = (*items)[i];
       std::string type = saisie::texte(it, "type");
       if (type == "plage") {
         occuper(surLongueur(saisie::texte(it, "cote", "larg")));
       } else if (type == "droitExt" || type == "romanExt") {
         occuper(saisie::texte(it, "place", "larg_c").rfind("long", 0) == 0);
       } else if (type == "droit" || type == "angle") {
-        std::string pos = saisie::texte(it, "pos", "paroi");
-        bool attache = !banquettes.empty() && (type == "angle" || pos == "dans" || pos == "bout" || pos == "face");
-        if (attache) occuper(surLongueur(cote(it)));
-        else occuper(versLongueur(saisie::texte(it, "sens")));
+        std::string paroi = paroiDuBanc(i);
+        occuper(paroi.empty() ? versLongueur(saisie::texte(it, "sens")) : surLongueur(paroi));
       } else if (type == "roman") {
         occuper(versLongueur(saisie::texte(it, "sens")));
       } else if (type == "poly") {

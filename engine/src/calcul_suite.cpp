@@ -100,36 +100,6 @@ std::vector<Empreinte> empreintesBanquettes(const Json& projet, const Json& calc
   return r;
 }
 
-// A wall panel's height along it. The panel's placement is read once here:
-// hauteurPan reads the JSON at each of the 600 samples, which was most of the
-// time of this step. Placements of another kind go through hauteurPan.
-PanMur panMur(const Json& pan, const Profil& pr) {
-  constexpr double kPi = 3.14159265358979323846;
-  const Json& x = sous(pan, "x");
-  std::string t = saisie::texte(x, "t");
-  double len = saisie::nombre(pan, "len");
-  PanMur r{len, nullptr};
-  if (t == "const") {
-    double h = saisie::nombre(x, "h");
-    r.h = [h](double) { return h; };
-  } else if (t == "lin") {
-    double x0 = saisie::nombre(x, "x0"), k = saisie::nombre(x, "k");
-    r.h = [&pr, x0, k](double s) { return pr.hp(x0 + k * s); };
-  } else if (t == "cos") {
-    double A = saisie::nombre(x, "A");
-    r.h = [&pr, A, len](double s) { return pr.hp(len > 0 ? A + A * std::cos(2 * kPi * s / len) : A); };
-  } else if (t == "ar") {
-    double L = saisie::nombre(x, "L");
-    r.h = [&pr, L, len](double s) {
-      double u = len > 0 ? 2 * s / len : 0;
-      return pr.hp(L * (u <= 1 ? u : 2 - u));
-    };
-  } else {
-    r.h = [&pan, &pr](double s) { return hauteurPan(pan, pr, s); };
-  }
-  return r;
-}
-
 double aireLigne(const Json& lines, const char* label) {
   if (!lines.is_array()) return 0;
   for (const auto& l : lines)
@@ -234,7 +204,8 @@ void calculSuite(const Json& projet, Json& calcul, const OptionsCalcul& opts) {
 
   // ---- Laying direction, floor, walls, material --------------------------------
   ReglesSens regles = reglesSens(sensCoupe::statut(zMurs), sensCoupe::statut(zFond),
-                                 sensCoupe::statut(sensCoupe::choixAd(projet)), cotesOccupes(projet, ms));
+                                 sensCoupe::statut(sensCoupe::choixAd(projet)),
+                                 cotesOccupes(projet, ms, sous(calcul, "placement"), sous(calcul, "plages")));
   const Json& lines = sous(calcul, "lines");
   EntreesFond ef;
   ef.shape = pr.forme;

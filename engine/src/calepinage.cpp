@@ -11,28 +11,46 @@ using namespace calep;
 
 namespace {
 
-// One build of the plan, before packing. `brut`: the bottom bands stay set
-// aside and every element piece waits, pooled, in its group.
-PlanCalep construireVariante(const EntreeCalep& e, bool regroupement, bool mutualisation, bool brut) {
+// What every variant shares: floor strips, wall bands (with the bottom bands
+// set aside when grouping), their off-cuts in width, and the drawing. The
+// three groups are all kept here (walls, floor, anti-slip), empty or not.
+PlanCalep base(const EntreeCalep& e, const std::vector<Echantillons>& ech, bool regroupement) {
   PlanCalep plan;
   plan.regroupement = regroupement;
+  plan.horsCal = e.horsCal;
+  plan.groupes.resize(3);
+  plan.groupes[0].info = e.murs;
+  plan.groupes[1].info = e.fondG;
+  plan.groupes[2].info = e.ad;
+  lesFond(e, plan.groupes[e.memeMembrane ? 0 : 1], plan);
+  Json pans = Json::array();
+  bandesParois(e, ech, plan.groupes[0], regroupement, plan, pans);
+
+  Json dessin{{"nom", e.client}, {"rect", e.shape == "rect"}, {"L", e.L}, {"l", e.l}, {"W", e.W},
+              {"rec", e.rec}, {"pied", e.pied}, {"pans", std::move(pans)}};
+  if (e.shape == "rect" && e.diamant == 0 && !e.fond.empty()) {
+    Json les = Json::array();
+    for (const auto& lf : e.fond)
+      les.push_back(Json{{"a", lf.debut}, {"e", lf.w}, {"d0", lf.d0}, {"d1", lf.d1}});
+    dessin["fond"] = Json{{"sens", e.fondSens}, {"n", e.fond.size()}, {"L", e.L}, {"l", e.l}, {"Dv", e.Dv},
+                          {"Wf", e.Wf}, {"les", les}};
+  } else {
+    dessin["fond"] = nullptr;
+  }
+  dessin["elts"] = e.elts;
+  plan.dessin = std::move(dessin);
+  return plan;
+}
+
+// Groups the bottom bands (unless raw) and places the element pieces: per
+// element, or pooled, or (raw) left waiting in their group; then drops the
+// groups left without anything.
+void finirVariante(PlanCalep& plan, const EntreeCalep& e, bool mutualisation, bool brut) {
   plan.mutualisation = mutualisation;
   plan.brut = brut;
-  plan.horsCal = e.horsCal;
-  // Walls, floor (its own membrane only), anti-slip: the groups are kept in
-  // this order and those left without a strip are dropped at the end.
-  std::vector<GroupeCalep> groupes(3);
-  groupes[0].info = e.murs;
-  groupes[1].info = e.fondG;
-  groupes[2].info = e.ad;
-  GroupeCalep* fond = e.memeMembrane ? &groupes[0] : &groupes[1];
-  std::vector<GroupeCalep*> acces{&groupes[0], fond, &groupes[2]};
-
-  lesFond(e, *fond, plan);
-  Json pans = Json::array();
-  bandesParois(e, groupes[0], regroupement, plan, pans);
+  auto& groupes = plan.groupes;
+  std::vector<GroupeCalep*> acces{&groupes[0], e.memeMembrane ? &groupes[0] : &groupes[1], &groupes[2]};
   if (!brut) regrouperBasses(groupes[0], e, plan);
-
   for (const auto& el : e.elements) {
     if (!brut && !mutualisation) {
       placerElement(el, acces, e, plan);
@@ -46,28 +64,14 @@ PlanCalep construireVariante(const EntreeCalep& e, bool regroupement, bool mutua
   }
   if (!brut)
     for (auto& g : groupes) placerMutualise(g, e, plan);
-
+  std::vector<GroupeCalep> gardes;
   for (size_t i = 0; i < groupes.size(); ++i) {
     if (i == 1 && e.memeMembrane) continue;
     GroupeCalep& g = groupes[i];
     if (g.les.empty() && g.basses.empty() && g.pieces.empty()) continue;
-    plan.groupes.push_back(std::move(g));
+    gardes.push_back(std::move(g));
   }
-
-  Json dessin{{"nom", e.client}, {"rect", e.shape == "rect"}, {"L", e.L}, {"l", e.l}, {"W", e.W},
-              {"rec", e.rec}, {"pied", e.pied}, {"pans", pans}};
-  if (e.shape == "rect" && e.diamant == 0 && !e.fond.empty()) {
-    Json les = Json::array();
-    for (const auto& lf : e.fond)
-      les.push_back(Json{{"a", lf.debut}, {"e", lf.w}, {"d0", lf.d0}, {"d1", lf.d1}});
-    dessin["fond"] = Json{{"sens", e.fondSens}, {"n", e.fond.size()}, {"L", e.L}, {"l", e.l}, {"Dv", e.Dv},
-                          {"Wf", e.Wf}, {"les", les}};
-  } else {
-    dessin["fond"] = nullptr;
-  }
-  dessin["elts"] = e.elts;
-  plan.dessin = std::move(dessin);
-  return plan;
+  groupes = std::move(gardes);
 }
 
 struct Score {
@@ -173,14 +177,25 @@ void emballerGroupe(GroupeCalep& g, const OptionsPlan& o, PlanCalep& plan, const
 }
 
 PlanCalep construirePlan(const EntreeCalep& e, const OptionsPlan& o) {
-  if (o.brut) return construireVariante(e, o.regroupement, true, true);
+  std::vector<Echantillons> ech = echantillonner(e);
+  if (o.brut) {
+    PlanCalep p = base(e, ech, o.regroupement);
+    finirVariante(p, e, true, true);
+    return p;
+  }
   PlanCalep choisi;
   Score meilleur;
   bool aucun = true;
+  PlanCalep bases[2];
+  bool faite[2] = {false, false};
   for (int v = 0; v < 4; ++v) {
     if (o.variante >= 0 && o.variante != v) continue;
     bool regroupement = v >= 2, mutualisation = v % 2 == 1;
-    PlanCalep p = construireVariante(e, regroupement, mutualisation, false);
+    if (!faite[regroupement]) bases[regroupement] = base(e, ech, regroupement), faite[regroupement] = true;
+    // Without two bottom bands set aside, grouping cannot group anything.
+    if (regroupement && o.variante < 0 && bases[1].groupes[0].basses.size() < 2) continue;
+    PlanCalep p = bases[regroupement];
+    finirVariante(p, e, mutualisation, false);
     if (regroupement && p.regroupe == 0 && o.variante < 0) continue;
     Score s = noter(p);
     if (aucun || s.rouleaux < meilleur.rouleaux ||

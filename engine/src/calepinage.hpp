@@ -11,7 +11,9 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "emballage.hpp"
@@ -26,6 +28,7 @@ struct PanCalep {
   double len = 0;
   std::function<double(double)> h;  // wall height at s from the panel's start, without turn-up
   bool largeur = false;             // end wall of a rectangle: 10 cm overlap at its ends
+  bool constante = false;           // the same height all along (h is asked once)
 };
 
 // One floor strip as the strip layout gives it.
@@ -87,6 +90,10 @@ struct EntreeCalep {
   std::vector<std::string> horsCal;  // surfaces not laid out
   std::string client;
   Json elts = Json::array();         // element outlines in plan {i, nom, poly}
+  // Figures already written for this plan: the same few lengths come back in
+  // every description of every variant.
+  std::shared_ptr<std::unordered_map<double, std::string>> chiffres =
+      std::make_shared<std::unordered_map<double, std::string>>();
 };
 
 // ---- The plan -----------------------------------------------------------------

@@ -4,12 +4,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "calcul.hpp"
 #include "catalogue.hpp"
 #include "elements.hpp"
 #include "forme.hpp"
 #include "nombres.hpp"
+#include "plan_geo.hpp"
+#include "profil.hpp"
 #include "projet.hpp"
 
 namespace qv {
@@ -71,6 +74,22 @@ const Json* zoneRouleaux(const Json& calcul, const std::string& zone) {
   for (const auto& z : ri)
     if (texte(z, "zone") == zone) return &z;
   return nullptr;
+}
+
+// The element's name as its surface lines begin.
+std::string nomElement(const Json& it, const std::string& type, size_t i) {
+  std::string n = std::to_string(i + 1);
+  if (type == "droit") return "Escalier droit " + n;
+  if (type == "angle") return "Escalier d’angle " + n;
+  if (type == "roman") return "Escalier roman inversé " + n;
+  if (type == "romanExt") return "Escalier roman extérieur " + n;
+  if (type == "droitExt") return "Escalier droit extérieur " + n;
+  if (type == "poly") return "Escalier polyester " + n;
+  if (type == "plage") return "Plage " + n;
+  if (type == "coffre") return "Mur de coffre " + n;
+  if (type == "bac") return "Bac de débordement " + n;
+  std::string nom = texte(it, "nom");
+  return sansBlancs(nom).empty() ? "Surface libre" : nom;
 }
 
 }  // namespace
@@ -145,13 +164,15 @@ EntreeCalep entreeCalep(const Json& projet, const Json& calcul, const std::strin
 
   const Json& pans = sous(calep, "pans");
   if (pans.is_array()) {
+    auto pr = std::make_shared<Profil>(profilDepuis(prof));
     for (size_t i = 0; i < pans.size(); ++i) {
       PanCalep pc;
       pc.nom = texte(pans[i], "nom", "Paroi");
       pc.len = fini(nombre(pans[i], "len"));
-      Json pan = pans[i], pr = prof;
-      pc.h = [pan, pr](double s) { return hauteurPan(pan, pr, s); };
+      auto pan = std::make_shared<Json>(pans[i]);
+      pc.h = [pan, pr](double s) { return hauteurPan(*pan, *pr, s); };
       pc.largeur = e.shape == "rect" && i >= 2;
+      pc.constante = donne(pans[i], "hMin") && nombre(pans[i], "hMin") == nombre(pans[i], "hMax");
       e.pans.push_back(std::move(pc));
     }
   }
@@ -181,6 +202,18 @@ EntreeCalep entreeCalep(const Json& projet, const Json& calcul, const std::strin
   e.ad.metre = rouleau > 0 ? plafondRouleaux(fini(nombre(calcul, "matAD")) / (1.65 * rouleau)) : 0;
 
   piecesElements(projet, calcul, e);
+
+  // Element outlines in plan, one entry per polygon, named as the element.
+  const Json& items = sous(projet, "items");
+  std::vector<std::vector<Polygone>> emp = empreintes(projet, calcul);
+  for (size_t i = 0; i < emp.size() && items.is_array() && i < items.size(); ++i) {
+    std::string nom = nomElement(items[i], typeElement(items[i]), i);
+    for (const auto& poly : emp[i]) {
+      Json pts = Json::array();
+      for (const auto& pt : poly) pts.push_back(Json::array({pt.x, pt.y}));
+      e.elts.push_back(Json{{"i", static_cast<int>(i)}, {"nom", nom}, {"poly", std::move(pts)}});
+    }
+  }
   return e;
 }
 
@@ -255,13 +288,12 @@ void piecesElements(const Json& projet, const Json& calcul, EntreeCalep& e) {
   for (size_t i = 0; i < nb; ++i) {
     const Json& it = (*items)[i];
     std::string type = typeElement(it);
-    std::string num = std::to_string(i + 1);
     ElementCalep el;
     el.i = static_cast<int>(i);
+    el.nom = nomElement(it, type, i);
     Fabrique fb{e, el};
     double H = hauteurElement(it, prof);
     if (type == "droit") {
-      el.nom = "Escalier droit " + num;
       int n = nombreMarches(it, type);
       Marches m = geometrieMarches(it, type, n, H);
       double w = champElement(it, "w"), hc = champElement(it, "hc");
@@ -278,7 +310,6 @@ void piecesElements(const Json& projet, const Json& calcul, EntreeCalep& e) {
       int j = static_cast<int>(borner(compte(it, "joues", 0), 0, 2));
       for (int k = 0; k < j; ++k) fb.aDetourer("joue (rectangle à détourer)", m.S(n), H, 0.10, "murs");
     } else if (type == "angle") {
-      el.nom = "Escalier d’angle " + num;
       int k = nombreMarches(it, type);
       Marches m = geometrieMarches(it, type, k, H);
       auto z = [&](int idx) { return idx > k ? H : std::max(0.0, H - (m.Dk(k) - m.Dk(idx - 1))); };
@@ -287,7 +318,6 @@ void piecesElements(const Json& projet, const Json& calcul, EntreeCalep& e) {
       for (int idx = 1; idx <= k; ++idx)
         fb.dessus("dessus de marche " + std::to_string(idx), m.S(idx) * rac2, m.girons[idx - 1] / rac2, groupeGirons);
     } else if (type == "roman") {
-      el.nom = "Escalier roman inversé " + num;
       int k = nombreMarches(it, type);
       Marches m = geometrieMarches(it, type, k, H);
       double R = champElement(it, "R");
@@ -300,7 +330,6 @@ void piecesElements(const Json& projet, const Json& calcul, EntreeCalep& e) {
       else
         fb.aDetourer("dessus de marches (quart de disque à détourer)", R, R, 0.01, groupeGirons);
     } else if (type == "romanExt") {
-      el.nom = "Escalier roman extérieur " + num;
       int k = nombreMarches(it, type);
       Marches m = geometrieMarches(it, type, k, H);
       double R = champElement(it, "R");
@@ -324,7 +353,6 @@ void piecesElements(const Json& projet, const Json& calcul, EntreeCalep& e) {
       }
       fb.aDetourer("dessus de marches (demi-disque à détourer)", 2 * R, R, 0.01, groupeGirons);
     } else if (type == "droitExt") {
-      el.nom = "Escalier droit extérieur " + num;
       int k = nombreMarches(it, type);
       Marches m = geometrieMarches(it, type, k, H);
       double w = champElement(it, "w");
@@ -333,7 +361,6 @@ void piecesElements(const Json& projet, const Json& calcul, EntreeCalep& e) {
         fb.dessus("dessus de marche " + std::to_string(idx), w, m.girons[idx - 1], groupeGirons);
       for (int j = 0; j < 2; ++j) fb.aDetourer("joue (rectangle à détourer)", m.S(k), m.Dk(k), 0.10, "murs");
     } else if (type == "plage") {
-      el.nom = "Plage " + num;
       double la = champElement(it, "la"), lb = champElement(it, "lb"), p = champElement(it, "p");
       double fa = std::max(0.0, H - p);
       std::vector<double> morceaux;
@@ -359,13 +386,11 @@ void piecesElements(const Json& projet, const Json& calcul, EntreeCalep& e) {
       int j = static_cast<int>(borner(compte(it, "joues", 0), 0, 2));
       for (int k = 0; k < j; ++k) fb.verticale("joue", lb, fa);
     } else if (type == "coffre") {
-      el.nom = "Mur de coffre " + num;
       double lm = champElement(it, "lm"), hm = champElement(it, "hm"), ep = champElement(it, "e");
       fb.verticale("face", lm, hm);
       fb.verticale("face", lm, hm);
       fb.dessus("arase", lm, ep, "fond");
     } else if (type == "bac") {
-      el.nom = "Bac de débordement " + num;
       double lbac = champElement(it, "lbac"), lb = champElement(it, "lb");
       double es = donne(it, "es") ? nombre(it, "es") : 0.2;
       double hB = champElement(it, "hB"), hE = champElement(it, "hE"), m2 = champElement(it, "m2");
@@ -379,13 +404,10 @@ void piecesElements(const Json& projet, const Json& calcul, EntreeCalep& e) {
       }
       if (m2 > 0) e.horsCal.push_back(el.nom + " : " + deux(e, m2) + " m² saisis, non calepinés");
     } else if (type == "poly") {
-      std::string pre = "Escalier polyester " + num;
-      e.horsCal.push_back(pre + " : " + deux(e, aireLignes(lines, pre + " :")) +
+      e.horsCal.push_back(el.nom + " : " + deux(e, aireLignes(lines, el.nom + " :")) +
                           " m² à recouvrir, non calepinés (pièces à relever sur l’escalier)");
     } else if (type == "libre") {
-      std::string nom = texte(it, "nom");
-      if (sansBlancs(nom).empty()) nom = "Surface libre";
-      e.horsCal.push_back(nom + " : " + deux(e, champElement(it, "m2")) + " m² saisis, non calepinés");
+      e.horsCal.push_back(el.nom + " : " + deux(e, champElement(it, "m2")) + " m² saisis, non calepinés");
     }
     if (!el.pieces.empty()) e.elements.push_back(std::move(el));
   }
@@ -435,6 +457,8 @@ Json emballageSeul(const Json& spec, const OptionsPlan& op) {
   const Json& c = sous(spec, "candidats");
   if (c.is_array())
     for (const auto& x : c) cand.push_back(fini(lireNombre(x)));
+  // Best fit costs strips × rolls; a plan never has this many strips.
+  if (lg.size() > 5000 || cand.size() > 5000) return Json{{"erreur", "Trop de lés à ranger : 5000 au plus."}};
   double RL = fini(nombre(spec, "RL"));
   Emballage em = meilleurAjustement(lg, RL, cand);
   Json r{{"rolls", bacsJson(em)}, {"rouleaux", em.rouleauxAcheter()}};

@@ -31,11 +31,19 @@ std::string deuxPoints(const EntreeCalep& e);
 // overlap. Returns the indices of the strips added.
 std::vector<int> ajouterLe(GroupeCalep& g, LeCalep le, const EntreeCalep& e, PlanCalep& plan);
 
+// A wall panel sampled once for every variant: heights with turn-up at the
+// 600 midpoints the bands are counted on, and at 41 points for the drawing.
+struct Echantillons {
+  std::vector<double> milieux, dessin;
+};
+std::vector<Echantillons> echantillonner(const EntreeCalep& e);
+
 // Floor strips and the floor's warnings.
 void lesFond(const EntreeCalep& e, GroupeCalep& g, PlanCalep& plan);
 // Wall bands, their off-cuts in width and (when grouping) the bottom bands set
 // aside; fills the panels of the drawing.
-void bandesParois(const EntreeCalep& e, GroupeCalep& g, bool regroupement, PlanCalep& plan, Json& pans);
+void bandesParois(const EntreeCalep& e, const std::vector<Echantillons>& ech, GroupeCalep& g, bool regroupement,
+                  PlanCalep& plan, Json& pans);
 
 // Grouping of the bottom bands set aside (at least two), or the one laid alone.
 void regrouperBasses(GroupeCalep& g, const EntreeCalep& e, PlanCalep& plan);

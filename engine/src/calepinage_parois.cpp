@@ -7,7 +7,13 @@
 
 namespace qv::calep {
 
-std::string f(const EntreeCalep& e, double x) { return formatNombre(std::isfinite(x) ? x : 0, e.loc, 2); }
+std::string f(const EntreeCalep& e, double x) {
+  if (!std::isfinite(x)) x = 0;
+  if (!e.chiffres) return formatNombre(x, e.loc, 2);
+  auto it = e.chiffres->find(x);
+  if (it != e.chiffres->end()) return it->second;
+  return e.chiffres->emplace(x, formatNombre(x, e.loc, 2)).first->second;
+}
 
 std::string cote(const EntreeCalep& e, const std::string& nom, double lg, double w) {
   return nom + " " + f(e, lg) + " × " + f(e, w);
@@ -97,39 +103,62 @@ struct Bande {
   double lg = 0, h = 0, x0 = 0, x1 = 0, top = 0, recoupe = 0;
 };
 
+const int kEchantillons = 600;
+
 }  // namespace
 
-void bandesParois(const EntreeCalep& e, GroupeCalep& g, bool regroupement, PlanCalep& plan, Json& pans) {
-  const double W = e.W, rec = e.rec, pied = e.pied;
+std::vector<Echantillons> echantillonner(const EntreeCalep& e) {
+  std::vector<Echantillons> r;
+  for (const auto& pan : e.pans) {
+    Echantillons x;
+    double len = std::isfinite(pan.len) && pan.len > 0 ? pan.len : 0;
+    if (pan.constante) {
+      double h = hauteur(pan, 0) + e.pied;
+      x.dessin.assign(41, h);
+      if (len > 0) x.milieux.assign(kEchantillons, h);
+    } else {
+      for (int i = 0; i <= 40; ++i) x.dessin.push_back(hauteur(pan, len * i / 40) + e.pied);
+      if (len > 0) {
+        double ds = len / kEchantillons;
+        for (int j = 0; j < kEchantillons; ++j) x.milieux.push_back(hauteur(pan, (j + 0.5) * ds) + e.pied);
+      }
+    }
+    r.push_back(std::move(x));
+  }
+  return r;
+}
+
+void bandesParois(const EntreeCalep& e, const std::vector<Echantillons>& ech, GroupeCalep& g, bool regroupement,
+                  PlanCalep& plan, Json& pans) {
+  const double W = e.W, rec = e.rec;
   const bool laizeOk = W > rec && W > 0;
   if (!laizeOk && !e.pans.empty()) {
     plan.avert.push_back("Laize des parois (" + f(e, W) + " m) pas plus large que le recouvrement (" + f(e, rec) +
                          " m) : les bandes des parois ne sont pas calepinées.");
   }
-  const int N = 600;
-  for (size_t pi = 0; pi < e.pans.size(); ++pi) {
+  const int N = kEchantillons;
+  for (size_t pi = 0; pi < e.pans.size() && pi < ech.size(); ++pi) {
     const PanCalep& pan = e.pans[pi];
     double len = std::isfinite(pan.len) && pan.len > 0 ? pan.len : 0;
     Json pj{{"nom", pan.nom}, {"len", len}};
     // Heights with turn-up at 41 points, for the drawing.
     Json prof = Json::array();
     double hMax = 0;
-    for (int i = 0; i <= 40; ++i) {
-      double h = hauteur(pan, len * i / 40) + pied;
+    for (double h : ech[pi].dessin) {
       prof.push_back(h);
       hMax = std::max(hMax, h);
     }
     pj["H"] = hMax;
     pj["prof"] = prof;
     Json bandesJ = Json::array();
-    if (laizeOk && len > 0) {
+    if (laizeOk && len > 0 && static_cast<int>(ech[pi].milieux.size()) == N) {
       double ds = len / N, pas = W - rec;
       std::vector<double> hh(N);
       std::vector<int> nb(N);
       int K = 1;
       bool tronque = false;
       for (int j = 0; j < N; ++j) {
-        hh[j] = hauteur(pan, (j + 0.5) * ds) + pied;
+        hh[j] = ech[pi].milieux[j];
         double q = plafondQuotient((hh[j] - rec) / pas);
         if (q > kMaxBandes) q = kMaxBandes, tronque = true;
         nb[j] = std::max(1, static_cast<int>(q));

@@ -5,6 +5,7 @@
 
 #include "catalogue.hpp"
 #include "nombres.hpp"
+#include "projet.hpp"
 
 namespace qv {
 
@@ -59,18 +60,13 @@ Json entreeCatalogue(const Json& args) {
 }
 
 Json entreeMembrane(const Json& args) {
-  Json warns = Json::array();
-  Json projet = champ(args, "projet");
-  // The command-line tool hands over a file that is not JSON as its text.
-  if (projet.is_string()) projet = parseJson(projet.get<std::string>());
-  if (projet.is_null()) {
-    projet = Json::object();
-  } else if (!projet.is_object()) {
-    warns.push_back("Projet illisible : les membranes par défaut sont reprises.");
-    projet = Json::object();
-  }
+  // The membranes of the record as the page works on it: merged over the
+  // defaults and repaired, whatever was handed over (object, its text, or else).
+  std::vector<std::string> avis;
+  if (args.is_discarded()) avis.push_back("Projet enregistré illisible : le projet par défaut est repris.");
+  Json projet = reparerProjet(champ(args, "projet"), texte(args, "lang", "fr"), &avis);
   Json r = membraneProjet(projet, texte(args, "loc", "fr-FR"));
-  r["warns"] = std::move(warns);
+  r["warns"] = avis;
   return r;
 }
 

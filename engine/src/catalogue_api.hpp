@@ -9,7 +9,7 @@ namespace qv {
 // {"op": "cles", "g", "c", "lz"}, {"op": "cleAd", "fab"}, {"op": "motif", "g", "c"},
 // {"op": "premiereGamme", "fab"}, {"op": "code", "cle"}.
 Json entreeCatalogue(const Json& args);
-// {"projet", "lang", "loc"} → the membrane of each zone ("murs", "fond", "ad")
+// {"projet", "lang", "loc"} → for the repaired record, the membrane of each zone ("murs", "fond", "ad")
 // with its description, display colour, relief, laying direction, link, price
 // keys and default article code; the project's descriptions; `warns`.
 Json entreeMembrane(const Json& args);

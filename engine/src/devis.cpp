@@ -19,11 +19,10 @@ using saisie::Saisie;
 // ---- Prices -----------------------------------------------------------------
 
 LecteurPrix::LecteurPrix(const Json& projet, const std::string& loc, std::vector<std::string>& warns)
-    : projet_(projet), loc_(loc), warns_(warns) {}
+    : projet_(projet), tarifs_(champ(projet, "tarifs")), loc_(loc), warns_(warns) {}
 
 double LecteurPrix::grille(const std::string& cle, bool* present) {
-  const Json* tarifs = champ(projet_, "tarifs");
-  const Json* v = tarifs ? champ(*tarifs, cle) : nullptr;
+  const Json* v = tarifs_ ? champ(*tarifs_, cle) : nullptr;
   if (present) *present = v != nullptr;
   return v ? lire(*v, "grille de tarifs", cle) : 0;
 }
@@ -45,10 +44,13 @@ double LecteurPrix::lire(const Json& v, const std::string& ou, const std::string
   return fini(s.v);
 }
 
-std::string libelleCatalogue(const Json& projet, const std::string& code, const std::string& lib) {
-  if (!saisie::vrai(projet, "catLib")) return lib;
-  const Json* libs = champ(projet, "libs");
-  std::string cat = libs ? saisie::texte(*libs, code.c_str()) : "";
+const Json* libsCatalogue(const Json& projet) {
+  return saisie::vrai(projet, "catLib") ? champ(projet, "libs") : nullptr;
+}
+
+std::string libelleCatalogue(const Json* libs, const std::string& code, const std::string& lib) {
+  if (!libs) return lib;
+  std::string cat = saisie::texte(*libs, code.c_str());
   if (cat.find_first_not_of(" \t\r\n") == std::string::npos) return lib;
   for (const char* z : {" (murs)", " (fond)"}) {
     std::string s = z;
@@ -98,12 +100,13 @@ std::vector<LigneDevis> lignesPoseEtMembrane(const Json& projet, const EntreesDe
     const Json* o = champ(projet, "opts");
     return o && o->is_object() ? *o : vide;
   }();
+  const Json* libs = libsCatalogue(projet);
   auto ajouter = [&](const std::string& code0, const std::string& lib, double qte, const std::string& unite,
                      const double* puImpose = nullptr) -> LigneDevis* {
     if (!(qte > 0)) return nullptr;
     LigneDevis l;
     l.code = codeTarif(code0, projet);
-    l.lib = libelleCatalogue(projet, l.code, lib);
+    l.lib = libelleCatalogue(libs, l.code, lib);
     l.qte = qte;
     l.unite = unite;
     l.pu = puImpose ? *puImpose : prix.grille(l.code);
@@ -276,6 +279,7 @@ std::pair<double, double> ecocontribution(const std::vector<LigneDevis>& lignes,
 void finirFournitures(std::vector<LigneFourniture>& rows, const Json& projet, LecteurPrix& prix,
                       std::vector<std::string>& warns) {
   const Json* acc = champ(projet, "acc");
+  const Json* libs = libsCatalogue(projet);
   for (auto& r : rows) {
     if (r.code != "ecouni" && r.code != "eco3D" && acc && saisie::defini(*acc, r.code)) {
       Saisie s = lireSaisie((*acc)[r.code]);
@@ -285,7 +289,7 @@ void finirFournitures(std::vector<LigneFourniture>& rows, const Json& projet, Le
     }
     r.pu = prix.grille(r.code);
     r.tot = centimes(r.qte * r.pu);
-    r.lib = libelleCatalogue(projet, r.code, r.lib);
+    r.lib = libelleCatalogue(libs, r.code, r.lib);
   }
 }
 

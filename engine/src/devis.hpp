@@ -46,14 +46,17 @@ class LecteurPrix {
 
  private:
   const Json& projet_;
+  const Json* tarifs_;  // the grid, looked up once
   std::string loc_;
   std::vector<std::string>& warns_;
   std::set<std::string> dits_;
 };
 
 // The catalogue designation of a code when the user prints those, keeping a
-// final " (murs)" or " (fond)" of the built-in label.
-std::string libelleCatalogue(const Json& projet, const std::string& code, const std::string& lib);
+// final " (murs)" or " (fond)" of the built-in label. `libs` is the record's
+// designations when `catLib` is set, else null (libsCatalogue).
+const Json* libsCatalogue(const Json& projet);
+std::string libelleCatalogue(const Json* libs, const std::string& code, const std::string& lib);
 
 struct EntreesDevis {
   std::string lang = "fr", loc = "fr-FR";
@@ -102,8 +105,10 @@ Totaux totaux(const std::vector<LigneDevis>& lignes, const Json& projet, const s
 
 Json devisJson(const std::vector<LigneDevis>& lignes);
 
-// Sections of the quote in their fixed order, each with the indices of its
-// lines in display order (devis_sections.cpp).
+// Sections of the quote in their fixed order, each {nom, option, lignes} with
+// the indices of its lines in display order (devis_sections.cpp).
 Json sectionsDevis(const Json& devis);
+// Engine entry "devis-sections": {"devis": [lines]} → {"sections"}.
+Json entreeDevisSections(const Json& args);
 
 }  // namespace qv

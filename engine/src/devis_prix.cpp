@@ -37,11 +37,14 @@ const Json& objet(const Json& o, const char* cle) {
   return v && v->is_object() ? *v : vide;
 }
 
+std::string texteGroupe(const std::string& article, const Json& idExtraValeur, const std::string& zone) {
+  return "[" + texteJs(article) + "," + valeurJs(idExtra(idExtraValeur)) + "," + texteJs(zone) + "]";
+}
+
 }  // namespace
 
 std::string clePrixVente(const std::string& article, const Json& idExtraValeur, const std::string& zone, int k) {
-  std::string groupe = "[" + texteJs(article) + "," + valeurJs(idExtra(idExtraValeur)) + "," + texteJs(zone) + "]";
-  return "[" + texteJs(groupe) + "," + std::to_string(k) + "]";
+  return "[" + texteJs(texteGroupe(article, idExtraValeur, zone)) + "," + std::to_string(k) + "]";
 }
 
 void appliquerPrixVente(std::vector<LigneDevis>& lignes, const Json& projet, LecteurPrix& prix) {
@@ -63,9 +66,9 @@ void appliquerPrixVente(std::vector<LigneDevis>& lignes, const Json& projet, Lec
     std::string t = l.articleVente && !l.articleVente->empty() ? *l.articleVente : l.code;
     Json id = l.extra ? l.prixVenteExtra : Json("");
     std::string zone = l.prixVenteZone ? *l.prixVenteZone : "";
-    std::string groupe = "[" + texteJs(t) + "," + valeurJs(idExtra(id)) + "," + texteJs(zone) + "]";
+    std::string groupe = texteGroupe(t, id, zone);
     int k = vus[groupe]++;
-    l.prixVenteCle = clePrixVente(t, id, zone, k);
+    l.prixVenteCle = "[" + texteJs(groupe) + "," + std::to_string(k) + "]";
 
     // Standard price.
     double d = l.pu;

@@ -100,4 +100,9 @@ Json sectionsDevis(const Json& devis) {
   return r;
 }
 
+Json entreeDevisSections(const Json& args) {
+  const Json* devis = saisie::champ(args, "devis");
+  return Json{{"sections", sectionsDevis(devis ? *devis : Json::array())}};
+}
+
 }  // namespace qv

@@ -140,104 +140,129 @@ ChampDiamantOvale::ChampDiamantOvale(const Cle& cle) : cle_(cle) {
   // Outline points, mirror images of each other across the axis so that the
   // field is exactly symmetric; ordered by angle from −π to π so that
   // neighbours in the list are neighbours on the wall.
-  int n = std::max(720, static_cast<int>(std::ceil(2 * kPi * std::max(A_, B_) / 0.01)));
-  int moitie = n / 2;
+  n_ = std::max(720, static_cast<int>(std::ceil(2 * kPi * std::max(A_, B_) / 0.01)));
+  int moitie = n_ / 2;
   std::vector<double> hx(moitie + 1), hy(moitie + 1);
   for (int k = 0; k <= moitie; ++k) {
-    double t = 2 * kPi * k / n;
+    double t = 2 * kPi * k / n_;
     hx[k] = A_ + A_ * std::cos(t);
-    hy[k] = (k == 0 || 2 * k == n) ? 0.0 : B_ * std::sin(t);
+    hy[k] = (k == 0 || 2 * k == n_) ? 0.0 : B_ * std::sin(t);
   }
-  int kmin = (n % 2 == 0) ? -(moitie - 1) : -moitie;
+  int kmin = (n_ % 2 == 0) ? -(moitie - 1) : -moitie;
   double seuil = x0_ - 0.5;
+  int premier = 0;
+  bool aucun = true;
   for (int k = kmin; k <= moitie; ++k) {
     double x = hx[std::abs(k)], y = k < 0 ? -hy[-k] : hy[k];
     if (x >= seuil) {
+      if (aucun) premier = k;
+      aucun = false;
       px_.push_back(x);
       py_.push_back(y);
     }
   }
-  if (!px_.empty()) {
-    noeuds_.reserve(2 * px_.size() / 4 + 2);
-    construire(0, static_cast<int>(px_.size()));
-  }
+  // The kept points run without a gap from `premier` (the deep-end point at
+  // angle 0 is always kept: it is the farthest along the length).
+  jonction_ = -premier;
+  fond_ = std::max(0, jonction_ - static_cast<int>(std::lround(n_ / 4.0)));
 }
 
-int ChampDiamantOvale::construire(int debut, int fin) {
-  Noeud nd{px_[debut], py_[debut], px_[debut], py_[debut], debut, fin, -1, -1};
-  for (int i = debut + 1; i < fin; ++i) {
-    nd.x0 = std::min(nd.x0, px_[i]);
-    nd.x1 = std::max(nd.x1, px_[i]);
-    nd.y0 = std::min(nd.y0, py_[i]);
-    nd.y1 = std::max(nd.y1, py_[i]);
-  }
-  int ici = static_cast<int>(noeuds_.size());
-  noeuds_.push_back(nd);
-  if (fin - debut > 8) {
-    int milieu = debut + (fin - debut) / 2;
-    int g = construire(debut, milieu);
-    int dr = construire(milieu, fin);
-    noeuds_[ici].gauche = g;
-    noeuds_[ici].droite = dr;
-  }
-  return ici;
-}
-
-double ChampDiamantOvale::distanceParoi(double x, double y, int& indice) const {
+// Why descending is exact. The points are mirror images across the axis, so
+// for a point below the axis (y ≤ 0) the nearest point is among those below
+// it; the answer for y > 0 is that for −y. From a point inside an ellipse,
+// the distance along the outline has two local minima when the point lies
+// inside the evolute, one otherwise; they lie on either side of the major
+// axis. So when the length is the major axis, the half below the axis holds
+// one local minimum at most; when the width is, each quarter below the axis
+// does. Along such a stretch, a descent from any point ends at that minimum or
+// at an end of the stretch, and from the far end when not; the answer is the
+// least of what the descents and the ends give. (Checked against a full scan
+// of the points on many outlines by the tests.)
+double ChampDiamantOvale::distanceParoi(double x, double y) const {
   const int n = static_cast<int>(px_.size());
   if (n == 0) return 0;
+  if (y > 0) y = -y;
+  const double* px = px_.data();
+  const double* py = py_.data();
   auto d2 = [&](int i) {
-    double dx = x - px_[i], dy = y - py_[i];
+    double dx = x - px[i], dy = y - py[i];
     return dx * dx + dy * dy;
   };
   double meilleur = std::numeric_limits<double>::infinity();
-  int choisi = -1;
-  if (indice >= 0 && indice < n) {
-    meilleur = d2(indice);
-    choisi = indice;
-  }
-  auto borne = [&](const Noeud& nd) {
-    double dx = std::max({0.0, nd.x0 - x, x - nd.x1});
-    double dy = std::max({0.0, nd.y0 - y, y - nd.y1});
-    return dx * dx + dy * dy;
+  int trouve = -1;
+  auto noter = [&](int i) {
+    if (i < 0 || i >= n) return;
+    double v = d2(i);
+    if (v < meilleur) {
+      meilleur = v;
+      trouve = i;
+    }
   };
-  // Branch and bound: a box no nearer than the best point so far cannot hold
-  // a nearer point, so the minimum is exactly that of a full scan.
-  int pile[128];
-  int haut = 0;
-  pile[haut++] = 0;
-  while (haut > 0) {
-    const Noeud& nd = noeuds_[pile[--haut]];
-    if (borne(nd) >= meilleur) continue;
-    if (nd.gauche < 0) {
-      for (int i = nd.debut; i < nd.fin; ++i) {
-        double v = d2(i);
-        if (v < meilleur) {
-          meilleur = v;
-          choisi = i;
-        }
-      }
-      continue;
+  // Downhill from s within [lo, hi] (through equal values, which only a
+  // point midway between two neighbours gives); the index where it stops.
+  auto descendre = [&](int lo, int hi, int s) {
+    double v = d2(s);
+    int pas = 0;
+    if (s > lo && d2(s - 1) < v) pas = -1;
+    else if (s < hi && d2(s + 1) < v) pas = 1;
+    if (pas == 0) return s;
+    int meilleurI = s;
+    for (;;) {
+      int t = s + pas;
+      if (t < lo || t > hi) return meilleurI;
+      double w = d2(t);
+      if (w > v) return meilleurI;
+      if (w < v) meilleurI = t;
+      s = t;
+      v = w;
     }
-    double bg = borne(noeuds_[nd.gauche]), bd = borne(noeuds_[nd.droite]);
-    if (bg <= bd) {
-      pile[haut++] = nd.droite;
-      pile[haut++] = nd.gauche;
+  };
+  // One local minimum at most on [lo, hi]: descend from s, and from the far
+  // end when the first descent stopped at an end.
+  auto etendue = [&](int lo, int hi, int s) {
+    if (lo > hi) return;
+    s = std::min(std::max(s, lo), hi);
+    int m = descendre(lo, hi, s);
+    noter(m);
+    if (lo != hi && m == lo) noter(descendre(lo, hi, hi));
+    else if (lo != hi && m == hi) noter(descendre(lo, hi, lo));
+    noter(lo);
+    noter(hi);
+  };
+  // Where the nearest point roughly lies: the angle of the point seen from
+  // the centre, on the circle the ellipse is a stretch of.
+  double u = x - A_;
+  int depart = dernier_.load(std::memory_order_relaxed);
+  if (depart < 0 || depart >= n)
+    depart = jonction_ + static_cast<int>(std::lround(std::atan2(A_ * y, B_ * u) * n_ / (2 * kPi)));
+  int haut = std::min(jonction_, n - 1);
+  int bas = std::min(fond_, haut);
+  if (A_ >= B_) {
+    etendue(0, haut, depart);
+  } else {
+    // Quarter of the point's side first; the other quarter holds a minimum
+    // only inside the evolute, and then it is reached going down from the bottom.
+    double e = std::cbrt(A_ * A_ * u * u) + std::cbrt(B_ * B_ * y * y);
+    double c = B_ * B_ - A_ * A_;
+    bool dedans = e < std::cbrt(c * c);
+    if (u >= 0) {
+      etendue(bas, haut, depart);
+      if (dedans) etendue(0, bas, bas);
     } else {
-      pile[haut++] = nd.gauche;
-      pile[haut++] = nd.droite;
+      etendue(0, bas, depart);
+      if (dedans) etendue(bas, haut, bas);
     }
+    noter(0);
+    noter(haut);
   }
-  indice = choisi;
+  // The last point of a whole outline (at angle π, on the axis).
+  noter(n - 1);
+  // Below the axis: the answer's mirror image is where the next descent starts.
+  if (trouve >= 0) dernier_.store(trouve, std::memory_order_relaxed);
   return std::sqrt(meilleur);
 }
 
 double ChampDiamantOvale::profondeur(double x, double y) const {
-  int i = -1;
-  return profondeur(x, y, i);
-}
-
-double ChampDiamantOvale::profondeur(double x, double y, int& indice) const {
   if (x < x0_ || !(A_ > 0) || !(B_ > 0)) return 0;
   double u = (x - A_) / A_, v = y / B_;
   if (u * u + v * v > 1) return 0;
@@ -247,18 +272,23 @@ double ChampDiamantOvale::profondeur(double x, double y, int& indice) const {
   double dv = std::max(0.0, std::fabs(y) - cle_.w / 2);
   double hyp = std::sqrt(du * du + dv * dv);
   if (hyp < 1e-9) return cle_.p * std::min(1.0, k);
-  double gw = distanceParoi(x, y, indice);
+  double gw = distanceParoi(x, y);
   return cle_.p * borner(std::min({1.0, k, gw / (gw + hyp)}), 0, 1);
 }
 
 const std::vector<double>& ChampDiamantOvale::grille(int nx, int ny) const {
   if (nx == gnx_ && ny == gny_) return grille_;
   grille_.assign(static_cast<size_t>(nx + 1) * (ny + 1), 0.0);
-  double dx = cle_.d / nx, dy = cle_.l / ny;
-  int indice = -1;
+  double dx = cle_.d / nx;
+  // The field is symmetric across the axis (mirrored outline points), and so
+  // are these corners: half of them are computed, the others mirrored.
   for (int i = 0; i <= nx; ++i) {
     double x = x0_ + i * dx;
-    for (int jj = 0; jj <= ny; ++jj) grille_[i * (ny + 1) + jj] = profondeur(x, -B_ + jj * dy, indice);
+    for (int jj = 0; 2 * jj <= ny; ++jj) {
+      double v = profondeur(x, B_ * ((2.0 * jj - ny) / ny));
+      grille_[i * (ny + 1) + jj] = v;
+      grille_[i * (ny + 1) + (ny - jj)] = v;
+    }
   }
   gnx_ = nx;
   gny_ = ny;

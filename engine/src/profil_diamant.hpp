@@ -2,6 +2,7 @@
 // for a rectangle, point by point under a depth field for an oval), and the
 // depth fields the floor strips follow.
 #pragma once
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -32,32 +33,28 @@ class ChampDiamantOvale {
   const Cle& cle() const { return cle_; }
   // Depth added at (x, y): x from the shallow-end wall, y across from −l/2 to l/2.
   double profondeur(double x, double y) const;
-  // Same; `indice` carries the last nearest outline point from call to call,
-  // which makes a sweep over neighbouring points fast (any value is safe).
-  double profondeur(double x, double y, int& indice) const;
-  // Number of outline points the distance to the wall is measured against.
-  int nombrePoints() const { return static_cast<int>(px_.size()); }
-  // The kept outline points.
+  // The kept outline points, in the order of their angle.
   const std::vector<double>& abscisses() const { return px_; }
   const std::vector<double>& ordonnees() const { return py_; }
-  // Distance to the nearest kept outline point (exact, same as a full scan).
-  double distanceParoi(double x, double y, int& indice) const;
+  int nombrePoints() const { return static_cast<int>(px_.size()); }
+  // Distance to the nearest kept outline point: the same as a scan of all of
+  // them, found by descending along the outline. Where the descent starts
+  // changes only how long it takes, not the answer; it starts from the last
+  // answer, which for a sweep over neighbouring points is nearly this one.
+  double distanceParoi(double x, double y) const;
 
   // Depths at the corners of the surface grid over the zone ((nx+1) × (ny+1),
   // across fastest); computed on first use and kept with the field.
   const std::vector<double>& grille(int nx, int ny) const;
 
  private:
-  struct Noeud {
-    double x0, y0, x1, y1;
-    int debut, fin, gauche, droite;
-  };
-  int construire(int debut, int fin);
-
   Cle cle_;
   double A_ = 0, B_ = 0, x0_ = 0, xp1_ = 0, xp2_ = 0;
+  int n_ = 0;         // points around the whole outline
+  int jonction_ = 0;  // index of the point on the axis at the deep end
+  int fond_ = 0;      // index of the point nearest the bottom of the half below the axis
   std::vector<double> px_, py_;
-  std::vector<Noeud> noeuds_;
+  mutable std::atomic<int> dernier_{-1};
   mutable std::vector<double> grille_;
   mutable int gnx_ = -1, gny_ = -1;
 };

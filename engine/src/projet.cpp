@@ -194,7 +194,7 @@ Json reparerProjet(const Json& entree, const std::string& lang, std::vector<std:
   }
 
   // Closed choices: an unknown code is a damaged record, not a user choice.
-  Json defaut = projetDefaut(lang);
+  const Json& defaut = defautsDe(lang);
   for (const auto& ch : choixFermes()) {
     if (!p.contains(ch.nom)) continue;
     const std::string& v = p[ch.nom].get_ref<const std::string&>();

@@ -184,7 +184,9 @@ Json tarifsDefaut() {
 Json clientVide() { return clientDefaut(); }
 Json entrepriseDefaut() { return entDefaut(); }
 
-Json projetDefaut(const std::string& lang) {
+namespace {
+
+Json construireDefaut(const std::string& lang) {
   ReferencePose ref = referencePose(lang);
   Json p = Json::object();
   // Pool shape and dimensions.
@@ -277,5 +279,19 @@ Json projetDefaut(const std::string& lang) {
   p["v"] = 10;
   return p;
 }
+
+}  // namespace
+
+const Json& defautsDe(const std::string& lang) {
+  // Built once: every load and every edit starts from these.
+  static const Json k[] = {construireDefaut("fr"), construireDefaut("en"), construireDefaut("de"),
+                           construireDefaut("es"), construireDefaut("it")};
+  std::string l = langueNormalisee(lang);
+  for (const auto& d : k)
+    if (d["refPose"] == l) return d;
+  return k[0];
+}
+
+Json projetDefaut(const std::string& lang) { return defautsDe(lang); }
 
 }  // namespace qv

@@ -5,6 +5,8 @@
 
 namespace qv {
 
+// The defaults of projetDefaut, shared.
+const Json& defautsDe(const std::string& lang);
 Json optsDefaut();
 Json tarifsDefaut();
 Json clientVide();

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "bandes.hpp"
+#include "forme.hpp"
 
 using qv::Json;
 
@@ -209,36 +210,58 @@ TEST(BandesMurs, UneOuDeuxBandesSelonLaProfondeur) {
   EXPECT_TRUE(std::isfinite(r.longueurTotale));
 }
 
+TEST(BandesMurs, PanneauxLusUneFoisCommeHauteurPan) {
+  // Every placement kind of the outline's panels gives the heights hauteurPan gives.
+  auto pr = zones(8, 4, 3, 2.5, 1.25, 1.85);
+  Json pans = Json::parse(R"([
+    {"len":8,"x":{"t":"lin","x0":0,"k":1}}, {"len":8,"x":{"t":"lin","x0":8,"k":-1}},
+    {"len":4,"x":{"t":"const","h":1.85}}, {"len":19.4,"x":{"t":"cos","A":4}},
+    {"len":24,"x":{"t":"ar","L":8}}, {"len":3,"x":{"t":"autre"}}, {"len":3}])");
+  for (const auto& p : pans) {
+    auto pan = qv::panMur(p, pr);
+    EXPECT_EQ(pan.len, p["len"].get<double>());
+    for (double s = 0; s <= pan.len; s += pan.len / 37)
+      EXPECT_EQ(pan.h(s), qv::hauteurPan(p, pr, s)) << p.dump() << " à " << s;
+  }
+}
+
 TEST(BandesSens, CotesOccupesEtRegles) {
   struct Cas {
     const char* items;
+    const char* placement;  // as the element layout gives it
     bool longueur, largeur;
   } cas[] = {
-      {R"([{"type":"plage","cote":"long"}])", true, false},
-      {R"([{"type":"plage","cote":"larg"}])", false, true},
-      {R"([{"type":"droit","sens":"ld"}])", true, false},
-      {R"([{"type":"droit","sens":"d"}])", false, true},
-      {R"([{"type":"poly"}])", false, true},
-      {R"([{"type":"romanExt","place":"long_g"}])", true, false},
-      {R"([{"type":"droitExt","place":"larg_c"}])", false, true},
-      {R"([{"type":"coffre"},{"type":"libre"},{"type":"bac"}])", false, false},
-      // A step tied to a bench stands where its bench stands (`banq` clamped to the benches).
-      {R"([{"type":"plage","cote":"larg"},{"type":"plage","cote":"longg"},{"type":"angle","banq":5}])", true, true},
-      {R"([{"type":"plage","cote":"long"},{"type":"droit","pos":"dans","sens":"d"}])", true, false},
-      // Without a bench the same step is counted against the wall.
-      {R"([{"type":"droit","pos":"dans","sens":"lg"}])", true, false},
+      {R"([{"type":"plage","cote":"long"}])", "[null]", true, false},
+      {R"([{"type":"plage","cote":"larg"}])", "[null]", false, true},
+      {R"([{"type":"droit","sens":"ld"}])", "[null]", true, false},
+      {R"([{"type":"droit","sens":"d"}])", "[null]", false, true},
+      {R"([{"type":"roman","sens":"lg"}])", "[null]", true, false},
+      {R"([{"type":"poly"}])", "[null]", false, true},
+      {R"([{"type":"romanExt","place":"long_g"}])", "[null]", true, false},
+      {R"([{"type":"droitExt","place":"larg_c"}])", "[null]", false, true},
+      {R"([{"type":"coffre"},{"type":"libre"},{"type":"bac"}])", "[null,null,null]", false, false},
+      // A step tied to a bench stands where its bench stands, whatever its own `sens`.
+      {R"([{"type":"plage","cote":"larg"},{"type":"plage","cote":"longg"},{"type":"angle"}])",
+       R"([null,null,{"plage":1}])", true, true},
+      {R"([{"type":"plage","cote":"long"},{"type":"droit","pos":"dans","sens":"d"}])", R"([null,{"plage":0}])", true,
+       false},
+      // Not tied (no bench): counted against its wall.
+      {R"([{"type":"droit","pos":"dans","sens":"lg"}])", "[null]", true, false},
   };
+  Json plages = Json::parse(R"([{"paroi":"long"},{"paroi":"longg"}])");
   for (const auto& c : cas) {
     Json p{{"shape", "rect"}, {"items", Json::parse(c.items)}};
-    auto co = qv::cotesOccupes(p, {});
+    Json pb = Json::parse(c.items)[0]["cote"] == "larg" ? Json::parse(R"([{"paroi":"larg"},{"paroi":"longg"}])") : plages;
+    auto co = qv::cotesOccupes(p, {}, Json::parse(c.placement), pb);
     EXPECT_EQ(co.longueur, c.longueur) << c.items;
     EXPECT_EQ(co.largeur, c.largeur) << c.items;
   }
   // Sides only mean something on rectangles; a side safety step takes a long side.
-  EXPECT_FALSE(qv::cotesOccupes(Json{{"shape", "ovale"}, {"items", Json::parse(cas[0].items)}}, {}).longueur);
+  EXPECT_FALSE(qv::cotesOccupes(Json{{"shape", "ovale"}, {"items", Json::parse(cas[0].items)}}, {}, Json(), Json())
+                   .longueur);
   qv::MarcheSecu ms;
   ms.active = true, ms.mg = 0.3;
-  EXPECT_TRUE(qv::cotesOccupes(Json{{"shape", "rect"}}, ms).longueur);
+  EXPECT_TRUE(qv::cotesOccupes(Json{{"shape", "rect"}}, ms, Json(), Json()).longueur);
 
   auto r = qv::reglesSens("libre", "fixe", "doute", {true, false});
   EXPECT_TRUE(r.murs.rotationAutorisee);

@@ -109,15 +109,16 @@ TEST(CalculProfil, ControlesDeCotes) {
     for (auto it = extra.begin(); it != extra.end(); ++it) p[it.key()] = it.value();
     return p;
   };
-  Json diamant{{"diamant", true}, {"dL", 3}, {"dR", 1}, {"dFL", 0.5}, {"cIn", 1.5}};
+  // Descent (the ramp) + pit + rise = zone, and everything adds up to the length.
+  Json diamant{{"diamant", true}, {"dL", 3.5}, {"dR", 1}, {"dFL", 0.5}, {"cIn", 1.5}};
   struct Cas {
     Json projet;
     const char* attendu;  // start of the message, or "" for none
   } cas[] = {
       {avec({{"cIn", 3}}), ""},
       {avec({{"cIn", "3,01"}}), "Erreur de cotes : petit bain 3,00 + rampe 2,00 + grand bain 3,01 = 8,01 m"},
-      {avec({{"cIn", 2.9}, {"msec", true}, {"msecL", 0.1}, {"h2", 1.8}}),
-       "Erreur de cotes : petit bain 3,00 + rampe 2,00 + grand bain 2,90 + marche de sécurité 0,10 = 8,00 m"},
+      {avec({{"cIn", 3}, {"msec", true}, {"msecL", 0.1}, {"h2", 1.8}}),
+       "Erreur de cotes : petit bain 3,00 + rampe 2,00 + grand bain 3,00 + marche de sécurité 0,10 = 8,10 m"},
       {avec(diamant), ""},
       {avec({{"diamant", true}, {"dL", 9}}), "Erreur de cotes : la zone diamant (9,00 m) dépasse la longueur du bassin"},
       {avec({{"diamant", true}, {"dL", 2}, {"dFL", 2.5}}), "Erreur de cotes : le carré de fosse (2,50 m) dépasse la longueur"},
@@ -127,8 +128,9 @@ TEST(CalculProfil, ControlesDeCotes) {
       {avec({{"diamant", true}, {"dFW", 4.5}}), "Erreur de cotes : le carré de fosse (4,50 m de large)"},
       {avec({{"diamant", true}, {"dPg", 1}, {"dPd", 1}, {"dFW", 1}}),
        "Erreur de cotes : pan de gauche 1,00 + carré de fosse 1,00 + pan de droite 1,00 = 3,00 m"},
-      {avec({{"diamant", true}, {"dPg", 1}, {"dPd", 1}, {"dFW", 1}, {"msec", true}, {"msecL", 0.5}}),
-       "Erreur de cotes : pan de gauche 1,00 + carré de fosse 1,00 + pan de droite 1,00 + marches de sécurité 1,00"},
+      {avec({{"diamant", true}, {"dPg", 1}, {"dPd", 1}, {"dFW", 1.5}, {"msec", true}, {"msecL", 0.5}}),
+       "Erreur de cotes : pan de gauche 1,00 + carré de fosse 1,50 + pan de droite 1,00 + marches de sécurité 1,00 = "
+       "4,50 m"},
       {avec({{"diamant", true}, {"dPd", 3.5}, {"dFW", 1}}), "Erreur de cotes : les pans et le carré de fosse (4,50 m)"},
       {avec({{"diamant", true}, {"dT", 1.1}}), "Erreur de cotes : la profondeur totale au point bas (1,10 m)"},
       {avec({{"diamant", true}, {"dL", 3}, {"dR", 3}, {"dFL", 0.5}}), "Erreur de cotes : la remontée côté grand bain (3,00 m)"},
@@ -167,22 +169,29 @@ TEST(CalculProfil, ProfondeurEtPansDuDiamant) {
 // ---- The oval's depth field ----------------------------------------------------
 
 TEST(CalculDiamant, DistanceALaParoiEgaleAUnBalayageComplet) {
-  for (auto cle : {qv::ChampDiamantOvale::Cle{10, 5, 0.4, 4, 1.5, 1, 1.5, 1},
-                   qv::ChampDiamantOvale::Cle{6, 6, 0.3, 6, 2, 0, 4, 0},  // the whole outline kept
-                   qv::ChampDiamantOvale::Cle{12, 3, 0.5, 2, 0, 0.5, 1.5, 0.5}}) {
+  // Long and wide ovals, circles, zones short and whole, pits anywhere.
+  const qv::ChampDiamantOvale::Cle cles[] = {
+      {10, 5, 0.4, 4, 1.5, 1, 1.5, 1}, {6, 6, 0.3, 6, 2, 0, 4, 0},      {12, 3, 0.5, 2, 0, 0.5, 1.5, 0.5},
+      {4, 9, 0.4, 3, 1, 0.5, 1.5, 2},  {5, 12, 0.3, 5, 2, 1, 2, 1},     {20, 2, 0.2, 20, 10, 0, 10, 0},
+      {7, 7.5, 0.6, 1, 0.5, 0, 0.5, 0}, {3, 2.9, 0.2, 2.5, 1, 0.5, 1, 0.2},
+  };
+  std::mt19937_64 g(42);
+  for (const auto& cle : cles) {
     qv::ChampDiamantOvale champ(cle);
     const auto& xs = champ.abscisses();
     const auto& ys = champ.ordonnees();
     ASSERT_FALSE(xs.empty());
-    std::mt19937_64 g(42);
-    std::uniform_real_distribution<double> ux(-1, cle.L + 1), uy(-cle.l, cle.l);
-    int indice = -1;
-    for (int k = 0; k < 3000; ++k) {
+    std::uniform_real_distribution<double> ux(0, cle.L), uy(-cle.l / 2, cle.l / 2);
+    int n = 0;
+    while (n < 4000) {
       double x = ux(g), y = uy(g);
+      double u = (x - cle.L / 2) / (cle.L / 2), v = y / (cle.l / 2);
+      if (u * u + v * v > 1) continue;  // the field is 0 outside
+      ++n;
       double m = std::numeric_limits<double>::infinity();
       for (size_t i = 0; i < xs.size(); ++i) m = std::min(m, (x - xs[i]) * (x - xs[i]) + (y - ys[i]) * (y - ys[i]));
-      if (k % 7 == 0) indice = static_cast<int>(g() % 100000) - 50000;  // any hint is safe
-      EXPECT_EQ(champ.distanceParoi(x, y, indice), std::sqrt(m)) << x << ", " << y;
+      ASSERT_EQ(champ.distanceParoi(x, y), std::sqrt(m)) << cle.L << "×" << cle.l << " d " << cle.d << " : " << x << ", "
+                                                          << y;
     }
   }
 }

@@ -379,9 +379,11 @@ TEST(Devis, FournituresSaisiesEtCatalogue) {
   ASSERT_EQ(l.size(), 2u);
   EXPECT_TRUE(l[0].acc);
   EXPECT_EQ(l[0].why, "");
-  EXPECT_EQ(qv::libelleCatalogue(Json::parse(R"({"catLib":true,"libs":{"F_x":"Liner bleu"}})"), "F_x",
-                                 "Fourniture membrane X (murs)"),
-            "Liner bleu (murs)");
+  Json p2 = Json::parse(R"({"catLib":true,"libs":{"F_x":"Liner bleu","F_y":"  "}})");
+  EXPECT_EQ(qv::libelleCatalogue(qv::libsCatalogue(p2), "F_x", "Fourniture membrane X (murs)"), "Liner bleu (murs)");
+  EXPECT_EQ(qv::libelleCatalogue(qv::libsCatalogue(p2), "F_y", "Fourniture membrane Y"), "Fourniture membrane Y");
+  p2["catLib"] = false;
+  EXPECT_EQ(qv::libelleCatalogue(qv::libsCatalogue(p2), "F_x", "Fourniture membrane X"), "Fourniture membrane X");
 }
 
 TEST(Devis, LignesLibres) {

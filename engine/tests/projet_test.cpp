@@ -3,8 +3,10 @@
 // (tests/golden/projet), run by both engine builds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "api.hpp"

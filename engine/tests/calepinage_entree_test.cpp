@@ -1,0 +1,152 @@
+// The plan read from a record through the whole calculation: element pieces
+// and their allowances, groups and membrane identities, notes of what is not
+// laid out, and the entry on odd arguments.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "api.hpp"
+#include "calcul.hpp"
+#include "calepinage_entree.hpp"
+#include "projet.hpp"
+
+using namespace qv;
+
+namespace {
+
+EntreeCalep lire(Json projet, const std::string& lang = "fr") {
+  Json p = reparerProjet(projet, lang);
+  OptionsCalcul o;
+  o.lang = lang;
+  Json c = calculer(p, o);
+  return entreeCalep(p, c, lang, "fr-FR");
+}
+
+Json plan(const Json& args) { return parseJson(appeler("plan", ecrireJson(args))); }
+
+struct Attendue {
+  std::string nom;
+  double lg, w;
+  std::string groupe;
+};
+
+void comparerPieces(const ElementCalep& el, const std::vector<Attendue>& att) {
+  ASSERT_EQ(el.pieces.size(), att.size()) << el.nom;
+  for (size_t i = 0; i < att.size(); ++i) {
+    EXPECT_EQ(el.pieces[i].nom, att[i].nom) << el.nom << " " << i;
+    EXPECT_NEAR(el.pieces[i].lg, att[i].lg, 1e-9) << el.nom << " " << att[i].nom;
+    EXPECT_NEAR(el.pieces[i].w, att[i].w, 1e-9) << el.nom << " " << att[i].nom;
+    EXPECT_EQ(el.pieces[i].groupe, att[i].groupe) << el.nom << " " << att[i].nom;
+  }
+}
+
+}  // namespace
+
+TEST(CalepinageEntree, PiecesDeLEscalierDroitParDefaut) {
+  // Four risers of 0.25 + 10 cm, 1.60 + 2 × 5 cm long; four treads 0.35 + 1 cm
+  // by 1.60 + 2 cm in anti-slip; one free side, a 1.40 × 1.25 rectangle to trim.
+  EntreeCalep e = lire(Json{{"L", 8}, {"l", 4}, {"fond", "plat"}, {"h1", 1.25},
+                            {"items", Json::array({Json{{"type", "droit"}, {"w", 1.6}, {"n", 4}, {"g", 0.35},
+                                                        {"hc", 0.25}, {"H", 1.25}}})}});
+  ASSERT_EQ(e.elements.size(), 1u);
+  const ElementCalep& el = e.elements[0];
+  EXPECT_EQ(el.nom, "Escalier droit 1");
+  std::vector<Attendue> att;
+  for (int k = 1; k <= 4; ++k) att.push_back({"contremarche " + std::to_string(k), 1.70, 0.35, "murs"});
+  for (int k = 1; k <= 4; ++k) att.push_back({"dessus de marche " + std::to_string(k), 1.62, 0.36, "ad"});
+  att.push_back({"joue (rectangle à détourer)", 1.42, 1.35, "murs"});
+  comparerPieces(el, att);
+}
+
+TEST(CalepinageEntree, PiecesParTypeDElement) {
+  const double r2 = std::sqrt(2.0), pi = 3.14159265358979323846;
+  Json items = Json::array({
+      Json{{"type", "angle"}, {"n", 2}, {"g", 0.4}, {"hc", 0.25}, {"H", 1.25}},
+      Json{{"type", "roman"}, {"R", 1.5}, {"n", 3}, {"hc", 0.25}, {"H", 1.25}, {"angle", 90}},
+      Json{{"type", "coffre"}, {"lm", 3}, {"hm", 1.4}, {"e", 0.2}},
+      Json{{"type", "bac"}, {"lbac", 4}, {"lb", 0.5}, {"es", 0.2}, {"hB", 0.6}, {"hE", 0.4}, {"m2", 1.5}},
+      Json{{"type", "poly"}, {"forme", "droit"}, {"w", 2}, {"p", 1.2}, {"n", 3}, {"H", 1.2}},
+      Json{{"type", "libre"}, {"nom", "Skimmer"}, {"m2", 0.75}},
+  });
+  EntreeCalep e = lire(Json{{"L", 8}, {"l", 4}, {"fond", "plat"}, {"h1", 1.25}, {"adGirons", false}, {"items", items}});
+  ASSERT_EQ(e.elements.size(), 4u);
+  // Corner step: risers along the diagonal S(i)·√2, treads i deep / √2.
+  // Heights: z(1) = 1.25 − 0.50 = 0.75, z(2) = 1.00, z(3) = 1.25.
+  comparerPieces(e.elements[0], {{"contremarche 1", 0.4 * r2 + 0.10, 0.35, "murs"},
+                                 {"contremarche 2", 0.8 * r2 + 0.10, 0.35, "murs"},
+                                 {"dessus de marche 1", 0.4 * r2 + 0.02, 0.4 / r2 + 0.01, "fond"},
+                                 {"dessus de marche 2", 0.8 * r2 + 0.02, 0.4 / r2 + 0.01, "fond"}});
+  // Quarter of an inverted Roman step: curved risers π/2 · r; the last riser
+  // takes what is left of the height (1.25 − 3 × 0.25 = 0.50).
+  comparerPieces(e.elements[1], {{"contremarche courbe 1", pi / 2 * 0.5 + 0.10, 0.35, "murs"},
+                                 {"contremarche courbe 2", pi / 2 * 1.0 + 0.10, 0.35, "murs"},
+                                 {"contremarche courbe 3", pi / 2 * 1.5 + 0.10, 0.60, "murs"},
+                                 {"dessus de marches (quart de disque à détourer)", 1.52, 1.51, "fond"}});
+  comparerPieces(e.elements[2],
+                 {{"face", 3.10, 1.50, "murs"}, {"face", 3.10, 1.50, "murs"}, {"arase", 3.02, 0.21, "fond"}});
+  comparerPieces(e.elements[3], {{"fond", 4.02, 0.51, "fond"},
+                                 {"dessus du mur de séparation", 4.02, 0.21, "fond"},
+                                 {"mur côté bassin", 4.10, 0.70, "murs"},
+                                 {"mur côté bac", 4.10, 0.50, "murs"},
+                                 {"extrémité (rectangle à détourer)", 0.70, 0.52, "murs"},
+                                 {"extrémité (rectangle à détourer)", 0.70, 0.52, "murs"}});
+  ASSERT_EQ(e.horsCal.size(), 3u);
+  EXPECT_EQ(e.horsCal[0], "Bac de débordement 4 : 1,50 m² saisis, non calepinés");
+  EXPECT_EQ(e.horsCal[1].rfind("Escalier polyester 5 : ", 0), 0u);
+  EXPECT_NE(e.horsCal[1].find(" m² à recouvrir, non calepinés (pièces à relever sur l’escalier)"), std::string::npos);
+  EXPECT_EQ(e.horsCal[2], "Skimmer : 0,75 m² saisis, non calepinés");
+}
+
+TEST(CalepinageEntree, BanquetteCoupeeParUnEscalier) {
+  // A 1.20 m step set 1.40 m into a 4 m bench leaves two stretches of 1.40 m:
+  // top and front are cut per stretch.
+  Json items = Json::array({Json{{"type", "plage"}, {"la", 4}, {"lb", 1}, {"p", 0.45}, {"H", 1.25}, {"cote", "larg"},
+                                 {"ad", false}},
+                            Json{{"type", "droit"}, {"w", 1.2}, {"n", 3}, {"g", 0.3}, {"hc", 0.25}, {"pos", "dans"},
+                                 {"sens", "paroi"}, {"ca", 1.4}}});
+  EntreeCalep e = lire(Json{{"L", 8}, {"l", 4}, {"fond", "plat"}, {"h1", 1.25}, {"items", items}});
+  ASSERT_FALSE(e.elements.empty());
+  comparerPieces(e.elements[0], {{"dessus (morceau 1/2)", 1.42, 1.01, "fond"},
+                                 {"face avant (morceau 1/2)", 1.50, 0.90, "murs"},
+                                 {"dessus (morceau 2/2)", 1.42, 1.01, "fond"},
+                                 {"face avant (morceau 2/2)", 1.50, 0.90, "murs"}});
+}
+
+TEST(CalepinageEntree, GroupesEtIdentites) {
+  EXPECT_EQ(identiteMembrane("aquacolor", "__libre", "  Mon BLEU Été ", "1.65"), "aquacolor|mon bleu été|1.65");
+  EXPECT_EQ(identiteMembrane("aquacolor", "White", "", "2.05"), "aquacolor|White|2.05");
+  EntreeCalep e = lire(Json{{"L", 8}, {"l", 4}, {"fond", "plat"}, {"h1", 1.25}, {"fondMeme", false},
+                            {"fGamme", "aquacolor"}, {"fColoris", "White"}, {"fLaize", "1.65"}, {"rouleau", 25},
+                            {"rouleauF", 20}, {"items", Json::array()}});
+  EXPECT_FALSE(e.memeMembrane);
+  EXPECT_EQ(e.murs.zone, "Murs");
+  EXPECT_EQ(e.fondG.zone, "Fond");
+  EXPECT_EQ(e.fondG.cle, "aquacolor|White|1.65");
+  EXPECT_EQ(e.fondG.RL, 20);
+  EXPECT_EQ(e.murs.RL, 25);
+  EXPECT_EQ(e.ad.cle.rfind("ad|cgt|", 0), 0u);
+  Json p = plan(Json{{"projet", Json{{"L", 8}, {"l", 4}, {"fond", "plat"}, {"h1", 1.25}, {"fondMeme", false},
+                                     {"fGamme", "aquacolor"}, {"fColoris", "White"}, {"fLaize", "1.65"},
+                                     {"rouleauF", 20}, {"items", Json::array()}}}});
+  ASSERT_EQ(p["groupes"].size(), 2u);
+  EXPECT_EQ(p["groupes"][1]["k"], "fond");
+  EXPECT_EQ(p["groupes"][1]["rolls"][0]["lg"], 20.0);
+}
+
+TEST(CalepinageEntree, ArgumentsQuelconques) {
+  // Whatever comes in, a plan (or a packing) comes out, never a failure.
+  const char* textes[] = {"null", "[]", "\"texte\"", "{\"projet\": 3}", "{\"projet\": \"{pas du json\"}",
+                          "{\"projet\": {\"L\": 1e308, \"l\": -5, \"h1\": \"abc\"}}",
+                          "{\"projet\": {\"L\": 8, \"l\": 4, \"recouv\": 400, \"laize\": \"0\"}}",
+                          "{\"projet\": {\"items\": [1, null, {\"type\": \"droit\", \"n\": 1e9, \"w\": 1e9}]}}",
+                          "{\"options\": {\"variante\": 99, \"budget\": -4, \"candidats\": 3}}",
+                          "{\"options\": {\"emballer\": {\"RL\": \"x\", \"les\": [\"3,5\", null, -2]}}}"};
+  for (const char* t : textes) {
+    std::string s = appeler("plan", t);
+    Json r = parseJson(s);
+    ASSERT_TRUE(r.is_object()) << t;
+    EXPECT_FALSE(r.contains("erreur")) << t << " → " << s.substr(0, 200);
+    EXPECT_EQ(s.find("NaN"), std::string::npos) << t;
+    EXPECT_EQ(s.find("null,\"lg\""), std::string::npos) << t;
+  }
+}
