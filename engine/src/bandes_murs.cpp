@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "maths.hpp"
 #include "arrondis.hpp"
 #include "bandes.hpp"
 #include "devis_saisie.hpp"
@@ -53,7 +54,7 @@ PanMur panMur(const Json& pan, const Profil& pr) {
     r.h = [&pr, x0, k](double s) { return pr.hp(x0 + k * s); };
   } else if (t == "cos") {
     double A = saisie::nombre(x, "A");
-    r.h = [&pr, A, len](double s) { return pr.hp(len > 0 ? A + A * std::cos(2 * kPi * s / len) : A); };
+    r.h = [&pr, A, len](double s) { return pr.hp(len > 0 ? A + A * qv::cosinus(2 * kPi * s / len) : A); };
   } else if (t == "ar") {
     double L = saisie::nombre(x, "L");
     r.h = [&pr, L, len](double s) {

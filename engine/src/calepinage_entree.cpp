@@ -1,5 +1,6 @@
 // The plan's inputs, read from the repaired record and the finished
 // calculation; the element pieces; the engine entry.
+#include "maths.hpp"
 #include "calepinage_entree.hpp"
 
 #include <algorithm>
@@ -346,8 +347,8 @@ void piecesElements(const Json& projet, const Json& calcul, EntreeCalep& e) {
       if (vrai(it, "droites", true) && R > 0) {
         for (int idx = 1; idx <= k; ++idx) {
           double rho = R - m.S(idx - 1);
-          double arc = 2 * R * (std::asin(std::min(1.0, std::max(0.0, rho / R))) -
-                                std::asin(std::min(1.0, std::max(0.0, R - m.S(idx)) / R)));
+          double arc = 2 * R * (qv::arcsinus(std::min(1.0, std::max(0.0, rho / R))) -
+                                qv::arcsinus(std::min(1.0, std::max(0.0, R - m.S(idx)) / R)));
           fb.verticale("paroi courbe " + std::to_string(idx), arc, m.Dk(idx));
         }
       }

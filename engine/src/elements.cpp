@@ -1,4 +1,5 @@
 // Surfaces of the elements, in list order.
+#include "maths.hpp"
 #include "elements.hpp"
 
 #include <algorithm>
@@ -461,7 +462,7 @@ struct Calcul {
     double R = champElement(el, "R"), hc = champElement(el, "hc"), H = hauteur(i);
     Marches m = geometrieMarches(el, "romanExt", k, H);
     auto rho = [&](int s) { return R - m.S(s - 1); };
-    auto asinBorne = [](double v) { return std::asin(borner(v, -1, 1)); };
+    auto asinBorne = [](double v) { return qv::arcsinus(borner(v, -1, 1)); };
     ligne(rel, pre + " : dessus de marches", "π/2 × " + rel.f(R) + "²", kPi / 2 * R * R, giron(adGiron(), false));
     if (vrai(el, "droites", true)) {
       double cd = 0, courbe = 0;

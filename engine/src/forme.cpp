@@ -1,3 +1,4 @@
+#include "maths.hpp"
 #include "forme.hpp"
 
 #include <algorithm>
@@ -70,10 +71,10 @@ void ovale(const Profil& pr, Releve& rel, Contour& ct) {
   double perimetre = 0, paroi = 0;
   for (int k = 0; k < 3600; ++k) {
     double t = (k + 0.5) / 3600 * 2 * kPi;
-    double st = A * std::sin(t), cb = B * std::cos(t);
+    double st = A * qv::sinus(t), cb = B * qv::cosinus(t);
     double ds = 2 * std::sqrt(st * st + cb * cb) * kPi / 3600;
     perimetre += ds;
-    paroi += ds * pr.hp(A + A * std::cos(t));
+    paroi += ds * pr.hp(A + A * qv::cosinus(t));
   }
   // Floor over 4000 slices along the length, the ramp counted in true length.
   double fond = 0;
@@ -146,7 +147,7 @@ double abscissePan(const Json& pan, double s) {
   if (t == "lin") return nombre(x, "x0") + nombre(x, "k") * s;
   if (t == "cos") {
     double A = nombre(x, "A"), len = nombre(pan, "len");
-    return len > 0 ? A + A * std::cos(2 * kPi * s / len) : A;
+    return len > 0 ? A + A * qv::cosinus(2 * kPi * s / len) : A;
   }
   if (t == "ar") {
     double L = nombre(x, "L"), len = nombre(pan, "len");

@@ -1,3 +1,4 @@
+#include "maths.hpp"
 #include "plan_geo.hpp"
 
 #include <algorithm>
@@ -57,7 +58,7 @@ Contour2D contourPlan(const Json& p) {
     c.l = l;
     for (int k = 0; k < 120; ++k) {
       double t = 2 * kPi * k / 120;
-      c.points.push_back({L / 2 * std::cos(t), l / 2 * std::sin(t)});
+      c.points.push_back({L / 2 * qv::cosinus(t), l / 2 * qv::sinus(t)});
     }
     return c;
   }
@@ -69,9 +70,12 @@ Contour2D contourPlan(const Json& p) {
     c.l = w;
     for (int k = 0; k < 140; ++k) {
       double t = 2 * kPi * k / 140;
-      double y = w / 2 * std::sin(t) * (1 + 0.16 * std::cos(t));
-      if (std::sin(t) > 0) y -= 0.3 * w * std::exp(-std::pow((t - kPi / 2) / 0.55, 2));
-      c.points.push_back({L / 2 * std::cos(t), y});
+      double y = w / 2 * qv::sinus(t) * (1 + 0.16 * qv::cosinus(t));
+      if (qv::sinus(t) > 0) {
+        double u = (t - kPi / 2) / 0.55;
+        y -= 0.3 * w * qv::exponentielle(-u * u);
+      }
+      c.points.push_back({L / 2 * qv::cosinus(t), y});
     }
     return c;
   }
@@ -97,10 +101,10 @@ Contour2D contourPlan(const Json& p) {
         c.points.push_back(p2);
       }
     } else {
-      double cx = x - sx * k, cy = y - sy * k, a0 = std::atan2(sy, sx) - kPi / 4;
+      double cx = x - sx * k, cy = y - sy * k, a0 = qv::arctangente2(sy, sx) - kPi / 4;
       for (int j = 0; j < 9; ++j) {
         double a = a0 + j * kPi / 16;
-        c.points.push_back({cx + k * std::cos(a), cy + k * std::sin(a)});
+        c.points.push_back({cx + k * qv::cosinus(a), cy + k * qv::sinus(a)});
       }
     }
   }
@@ -116,7 +120,7 @@ Polygone reechantillonner(const Polygone& pts, double pas, size_t maxPoints) {
   std::vector<double> longueurs(n);
   for (size_t i = 0; i < n; ++i) {
     const Point &a = pts[i], &b = pts[(i + 1) % n];
-    longueurs[i] = std::hypot(b.x - a.x, b.y - a.y);
+    longueurs[i] = qv::hypotenuse(b.x - a.x, b.y - a.y);
     if (!std::isfinite(longueurs[i])) longueurs[i] = 0;
     perimetre += longueurs[i];
   }
@@ -194,7 +198,7 @@ Polygone pointsDemiDisque(const PlacementParoi& pl, int sens) {
   Polygone out;
   for (int k = 0; k <= 24; ++k) {
     double phi = kPi * k / 24;
-    out.push_back(pl.point(pl.centre - sens * pl.demi * std::cos(phi), pl.demi * std::sin(phi)));
+    out.push_back(pl.point(pl.centre - sens * pl.demi * qv::cosinus(phi), pl.demi * qv::sinus(phi)));
   }
   return out;
 }
@@ -217,7 +221,7 @@ Polygone simplifier(Polygone p) {
       const Point& a = p[(i + p.size() - 1) % p.size()];
       const Point& b = p[i];
       const Point& c = p[(i + 1) % p.size()];
-      double ab = std::hypot(b.x - a.x, b.y - a.y), bc = std::hypot(c.x - b.x, c.y - b.y);
+      double ab = qv::hypotenuse(b.x - a.x, b.y - a.y), bc = qv::hypotenuse(c.x - b.x, c.y - b.y);
       double cross = (b.x - a.x) * (c.y - b.y) - (b.y - a.y) * (c.x - b.x);
       double dot = (b.x - a.x) * (c.x - b.x) + (b.y - a.y) * (c.y - b.y);
       bool doublon = ab < 1e-9;
@@ -280,7 +284,7 @@ Polygone arc(Point centre, double r, double a0, double a1, int n, bool avecCentr
   if (avecCentre) p.push_back(centre);
   for (int k = 0; k < n; ++k) {
     double a = a0 + (a1 - a0) * k / (n - 1);
-    p.push_back({centre.x + r * std::cos(a), centre.y + r * std::sin(a)});
+    p.push_back({centre.x + r * qv::cosinus(a), centre.y + r * qv::sinus(a)});
   }
   return p;
 }
@@ -447,16 +451,16 @@ std::vector<std::vector<Polygone>> empreintes(const Json& projet, const Json& ca
           Polygone poly;
           if (droites) {
             // The outer half-disc beyond the chord of step k.
-            double a = (k - 1) * R / n, phi0 = std::asin(borner(R > 0 ? a / R : 0, -1, 1));
+            double a = (k - 1) * R / n, phi0 = qv::arcsinus(borner(R > 0 ? a / R : 0, -1, 1));
             for (int s = 0; s <= 24; ++s) {
               double phi = phi0 + (kPi - 2 * phi0) * s / 24;
-              poly.push_back(pp.point(pp.centre + R * std::cos(phi), R * std::sin(phi)));
+              poly.push_back(pp.point(pp.centre + R * qv::cosinus(phi), R * qv::sinus(phi)));
             }
           } else {
             double r = R - (k - 1) * R / n;
             for (int s = 0; s <= 24; ++s) {
               double phi = kPi * s / 24;
-              poly.push_back(pp.point(pp.centre + r * std::cos(phi), r * std::sin(phi)));
+              poly.push_back(pp.point(pp.centre + r * qv::cosinus(phi), r * qv::sinus(phi)));
             }
           }
           polys.push_back(poly);

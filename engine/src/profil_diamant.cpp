@@ -1,3 +1,4 @@
+#include "maths.hpp"
 #include "profil_diamant.hpp"
 
 #include <algorithm>
@@ -145,8 +146,8 @@ ChampDiamantOvale::ChampDiamantOvale(const Cle& cle) : cle_(cle) {
   std::vector<double> hx(moitie + 1), hy(moitie + 1);
   for (int k = 0; k <= moitie; ++k) {
     double t = 2 * kPi * k / n_;
-    hx[k] = A_ + A_ * std::cos(t);
-    hy[k] = (k == 0 || 2 * k == n_) ? 0.0 : B_ * std::sin(t);
+    hx[k] = A_ + A_ * qv::cosinus(t);
+    hy[k] = (k == 0 || 2 * k == n_) ? 0.0 : B_ * qv::sinus(t);
   }
   int kmin = (n_ % 2 == 0) ? -(moitie - 1) : -moitie;
   double seuil = x0_ - 0.5;
@@ -234,7 +235,7 @@ double ChampDiamantOvale::distanceParoi(double x, double y) const {
   double u = x - A_;
   int depart = dernier_.load(std::memory_order_relaxed);
   if (depart < 0 || depart >= n)
-    depart = jonction_ + static_cast<int>(std::lround(std::atan2(A_ * y, B_ * u) * n_ / (2 * kPi)));
+    depart = jonction_ + static_cast<int>(std::lround(qv::arctangente2(A_ * y, B_ * u) * n_ / (2 * kPi)));
   int haut = std::min(jonction_, n - 1);
   int bas = std::min(fond_, haut);
   if (A_ >= B_) {
@@ -242,9 +243,9 @@ double ChampDiamantOvale::distanceParoi(double x, double y) const {
   } else {
     // Quarter of the point's side first; the other quarter holds a minimum
     // only inside the evolute, and then it is reached going down from the bottom.
-    double e = std::cbrt(A_ * A_ * u * u) + std::cbrt(B_ * B_ * y * y);
+    double e = qv::racineCubique(A_ * A_ * u * u) + qv::racineCubique(B_ * B_ * y * y);
     double c = B_ * B_ - A_ * A_;
-    bool dedans = e < std::cbrt(c * c);
+    bool dedans = e < qv::racineCubique(c * c);
     if (u >= 0) {
       etendue(bas, haut, depart);
       if (dedans) etendue(0, bas, bas);

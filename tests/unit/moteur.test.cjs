@@ -3,21 +3,6 @@ const test = require('node:test');
 const assert = require('node:assert/strict');
 const { moteur, appelNatif, fixtures } = require('./moteur.cjs');
 
-// Known open fault: the oval outline goes through sin/cos, whose last bit differs between
-// the C libraries of the two builds. Until the engine brings its own functions, the
-// measured-part fixtures are held to 1e-12 relative instead of byte identity.
-const ECARTS_LIBM = { has: (cle) => cle.startsWith('tests/golden/calcul/') };
-function proches(a, b, cle, chemin = '') {
-  if (typeof a === 'number' && typeof b === 'number') {
-    assert.ok(Math.abs(a - b) <= 1e-12 * Math.max(1, Math.abs(b)), `${cle}${chemin}: ${a} / ${b}`);
-  } else if (a && b && typeof a === 'object' && typeof b === 'object') {
-    assert.deepEqual(Object.keys(a), Object.keys(b), `${cle}${chemin}`);
-    for (const k of Object.keys(a)) proches(a[k], b[k], cle, `${chemin}.${k}`);
-  } else {
-    assert.equal(a, b, `${cle}${chemin}`);
-  }
-}
-
 test('both engine builds give the same text on every golden case', async () => {
   const m = await moteur();
   let n = 0;
@@ -28,8 +13,7 @@ test('both engine builds give the same text on every golden case', async () => {
       const wasm = m.appelerTexte(nom, texte);
       const natif = appelNatif(nom, texte);
       const cle = `${f.fichier} / ${cas.nom}`;
-      if (ECARTS_LIBM.has(cle) && wasm !== natif) proches(JSON.parse(wasm), JSON.parse(natif), cle);
-      else assert.equal(wasm, natif, cle);
+      assert.equal(wasm, natif, cle);
       n++;
     }
   }
