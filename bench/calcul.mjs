@@ -105,4 +105,4 @@ async function principal() {
   }
 }
 
-if (import.meta.url === pathToFileURL(process.argv[1]).href) await principal();
+if (process.argv[1] && import.meta.url === pathToFileURL(process.argv[1]).href) await principal();
