@@ -5,6 +5,7 @@
 
 #include "calcul.hpp"
 #include "plan_geo.hpp"
+#include "dessin.hpp"
 #include "calepinage_entree.hpp"
 #include "nombres.hpp"
 #include "texte.hpp"
@@ -56,6 +57,7 @@ const std::pair<const char*, Entree> kEntrees[] = {
     {"calc", entreeCalcul},
     {"plan-geo", entreePlanGeo},
     {"plan", entreePlan},
+    {"dessins", entreeDessins},
     {"catalogue", entreeCatalogue},
     {"membrane", entreeMembrane},
     {"record", entreeRecord},
