@@ -8,6 +8,7 @@
 #include "dessin.hpp"
 #include "calepinage_entree.hpp"
 #include "nombres.hpp"
+#include "pose.hpp"
 #include "texte.hpp"
 #include "catalogue_api.hpp"
 #include "projet_api.hpp"
@@ -55,6 +56,7 @@ const std::pair<const char*, Entree> kEntrees[] = {
     {"version", entreeVersion},
     {"outils", entreeOutils},
     {"calc", entreeCalcul},
+    {"pose-textes", entreeTextesPose},
     {"plan-geo", entreePlanGeo},
     {"plan", entreePlan},
     {"dessins", entreeDessins},

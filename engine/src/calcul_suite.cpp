@@ -16,6 +16,7 @@
 #include "elements.hpp"
 #include "forme.hpp"
 #include "nombres.hpp"
+#include "pose.hpp"
 #include "profil.hpp"
 #include "profil_diamant.hpp"
 #include "projet.hpp"
@@ -292,6 +293,9 @@ void calculSuite(const Json& projet, Json& calcul, const OptionsCalcul& opts) {
   // ---- Quote -----------------------------------------------------------------------
   if (!saisie::champ(projet, "tarifs") || !sous(projet, "tarifs").is_object())
     warns.push_back("Grille de tarifs absente : les prix de pose et de fourniture sont comptés à 0.");
+  ContextePose cxPose{pr, ef.diamant, ms.active, W, Wf, rec, pied, deb, rouleau, er.rouleauF, regles, fond.sens,
+                      mat.matMurs, mat.matFond, mat.matAD, em.faconnage, em.chutes, efo.lang};
+  ecrirePose(projet, calcul, cxPose);
   Pose pose = surfacesPose(projet, calcul, pr, mat);
   LecteurPrix prix(projet, loc, warns);
   EntreesDevis ed;

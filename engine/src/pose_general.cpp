@@ -1,0 +1,363 @@
+// The general laid-area calculator: rectangles with any corner, ovals and
+// circles; wall panels by band, element pieces as the cutting plan cuts them,
+// and floor strips whose kept area leaves out what the elements stand on.
+//
+// The floor area kept by a strip is integrated across the pool: at each
+// position along the length, the free width is the pool's width (or an oval's
+// chord) less the element footprints, each replaced by its convex hull and
+// grown by the 2 cm reserve (a disc swept along it, sampled at a few offsets).
+// Gauss–Legendre points on short steps make the integral exact enough on the
+// ramp and on the slanted sides of the hulls.
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include "calcul.hpp"
+#include "calepinage_entree.hpp"
+#include "elements.hpp"
+#include "maths.hpp"
+#include "nombres.hpp"
+#include "plan_geo.hpp"
+#include "pose.hpp"
+
+namespace qv {
+
+namespace {
+
+constexpr double kReserve = 0.02;
+constexpr int kLesMax = 200;
+const double kNoeuds[5] = {-0.9061798459, -0.5384693101, 0, 0.5384693101, 0.9061798459};
+const double kPoids[5] = {0.2369268851, 0.4786286705, 0.5688888889, 0.4786286705, 0.2369268851};
+const double kDecalages[13] = {0, 0.35, -0.35, 0.6, -0.6, 0.8, -0.8, 0.92, -0.92, 0.98, -0.98, 1, -1};
+
+double croix(const Point& o, const Point& a, const Point& b) {
+  return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+}
+
+Polygone enveloppe(Polygone p) {
+  std::sort(p.begin(), p.end(), [](const Point& a, const Point& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+  p.erase(std::unique(p.begin(), p.end(), [](const Point& a, const Point& b) { return a.x == b.x && a.y == b.y; }),
+          p.end());
+  if (p.size() < 3) return p;
+  Polygone h(2 * p.size());
+  size_t k = 0;
+  for (size_t i = 0; i < p.size(); ++i) {
+    while (k >= 2 && croix(h[k - 2], h[k - 1], p[i]) <= 0) --k;
+    h[k++] = p[i];
+  }
+  for (size_t i = p.size() - 1, t = k + 1; i-- > 0;) {
+    while (k >= t && croix(h[k - 2], h[k - 1], p[i]) <= 0) --k;
+    h[k++] = p[i];
+  }
+  h.resize(k - 1);
+  return h;
+}
+
+struct Coque {
+  Polygone p;
+  double x0 = 0, x1 = 0;
+};
+
+// Cross-section of a convex polygon by the line at x; false when it misses.
+bool section(const Coque& c, double x, double& y0, double& y1) {
+  if (x < c.x0 || x > c.x1 || c.p.empty()) return false;
+  y0 = 1e300, y1 = -1e300;
+  size_t n = c.p.size();
+  for (size_t i = 0; i < n; ++i) {
+    const Point& a = c.p[i];
+    const Point& b = c.p[(i + 1) % n];
+    if (a.x == x) y0 = std::min(y0, a.y), y1 = std::max(y1, a.y);
+    if ((a.x < x && b.x > x) || (a.x > x && b.x < x)) {
+      double y = a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x);
+      y0 = std::min(y0, y), y1 = std::max(y1, y);
+    }
+  }
+  return y0 <= y1;
+}
+
+using Intervalles = std::vector<std::pair<double, double>>;
+
+double longueurDans(const Intervalles& v, double a, double b) {
+  double s = 0;
+  for (const auto& [u, w] : v) {
+    double lo = std::max(u, a), hi = std::min(w, b);
+    if (hi > lo) s += hi - lo;
+  }
+  return s;
+}
+
+struct Plancher {
+  const BassinPose& b;
+  std::vector<Coque> coques;
+  double elargir[13];
+
+  // The free interval across at x: the pool (or chord) less the grown hulls.
+  Intervalles libre(double x) const {
+    const double r = kReserve;
+    double lo = -r, hi = b.l + r;
+    if (b.forme != "rect") {
+      if (x <= 0 || x >= b.L) return {};
+      double u = (x - b.L / 2) / (b.L / 2), demi = b.l / 2 * std::sqrt(std::max(0.0, 1 - u * u));
+      lo = b.l / 2 - demi, hi = b.l / 2 + demi;
+    }
+    Intervalles pris;
+    for (const auto& c : coques) {
+      if (x + r < c.x0 || x - r > c.x1) continue;
+      for (int k = 0; k < 13; ++k) {
+        double y0, y1;
+        if (section(c, x + kDecalages[k] * r, y0, y1)) pris.push_back({y0 - elargir[k], y1 + elargir[k]});
+      }
+    }
+    std::sort(pris.begin(), pris.end());
+    Intervalles out;
+    double cur = lo;
+    for (const auto& [u, w] : pris) {
+      double a = std::max(u, -r), z = std::min(w, b.l + r);
+      if (z <= cur) continue;
+      if (a > cur) out.push_back({cur, std::min(a, hi)});
+      cur = std::max(cur, z);
+      if (cur >= hi) break;
+    }
+    if (cur < hi) out.push_back({cur, hi});
+    Intervalles net;
+    for (auto& [u, w] : out)
+      if (w > u && u < hi && w > lo) net.push_back({std::max(u, lo), std::min(w, hi)});
+    return net;
+  }
+};
+
+double facteur(const Profil& pr, double x) {
+  if (pr.plat() || !(pr.b > 0) || x <= pr.a || x >= pr.a + pr.b) return 1;
+  double s = pr.dh / pr.b;
+  return std::sqrt(1 + s * s);
+}
+
+double developpeA(const Profil& pr, double x) {
+  if (x <= 0) return x;
+  if (x >= pr.L) return pr.Dv + (x - pr.L);
+  return pr.developpe(0, x);
+}
+
+// Floor strips with their kept areas.
+bool lesGeneraux(const BassinPose& b, const std::vector<Polygone>& empreintes, std::vector<PiecePose>& out) {
+  const double r = kReserve;
+  const Profil& pr = b.pr();
+  Plancher pl{b, {}, {}};
+  for (int k = 0; k < 13; ++k) pl.elargir[k] = r * std::sqrt(std::max(0.0, 1 - kDecalages[k] * kDecalages[k]));
+  std::set<double> coupes = {-r, b.L + r};
+  for (const auto& e : empreintes) {
+    Polygone pts = e;
+    for (const auto& q : e) {
+      if (std::fabs(q.x) < 1e-6) pts.push_back({q.x - 0.03, q.y});
+      if (std::fabs(q.x - b.L) < 1e-6) pts.push_back({q.x + 0.03, q.y});
+      if (std::fabs(q.y) < 1e-6) pts.push_back({q.x, q.y - 0.03});
+      if (std::fabs(q.y - b.l) < 1e-6) pts.push_back({q.x, q.y + 0.03});
+    }
+    Coque c;
+    c.p = enveloppe(pts);
+    if (c.p.size() < 3) continue;
+    c.x0 = c.x1 = c.p[0].x;
+    for (const auto& q : c.p) {
+      c.x0 = std::min(c.x0, q.x), c.x1 = std::max(c.x1, q.x);
+      for (double d : {q.x - r, q.x, q.x + r})
+        if (d > -r && d < b.L + r) coupes.insert(d);
+    }
+    pl.coques.push_back(std::move(c));
+  }
+  for (double x = 0.25; x < b.L + r; x += 0.25) coupes.insert(x);
+
+  double pas = b.Wf - b.rec;
+  if (!(pas > 0)) return false;
+  double etendue = (b.along ? b.l : pr.Dv) + 2 * r, longueur = (b.along ? pr.Dv : b.l) + 2 * r;
+  double n = plafondQuotient((etendue - b.rec) / pas);
+  if (!(n >= 1) || n > kLesMax) return false;
+  int nl = static_cast<int>(n);
+  std::vector<double> debut(nl), larg(nl), garde(nl, 0.0);
+  for (int i = 0; i < nl; ++i) debut[i] = -r + i * pas, larg[i] = std::min(b.Wf, etendue - i * pas);
+
+  std::vector<double> xs(coupes.begin(), coupes.end());
+  for (size_t j = 0; j + 1 < xs.size(); ++j) {
+    double x0 = xs[j], x1 = xs[j + 1];
+    if (!(x1 > x0)) continue;
+    int m = static_cast<int>(plafondQuotient((x1 - x0) / 0.01));
+    m = std::max(m, 1);
+    double h = (x1 - x0) / m;
+    for (int s = 0; s < m; ++s) {
+      double c = x0 + (s + 0.5) * h;
+      for (int g = 0; g < 5; ++g) {
+        double x = c + kNoeuds[g] * h / 2, w = kPoids[g] * h / 2 * facteur(pr, x);
+        Intervalles v = pl.libre(x);
+        if (v.empty()) continue;
+        if (b.along) {
+          for (int i = 0; i < nl; ++i) garde[i] += w * longueurDans(v, debut[i], debut[i] + larg[i]);
+        } else {
+          double d = developpeA(pr, x), tout = longueurDans(v, -1e300, 1e300);
+          for (int i = 0; i < nl; ++i)
+            if (d >= debut[i] && d <= debut[i] + larg[i]) garde[i] += w * tout;
+        }
+      }
+    }
+  }
+  for (int i = 0; i < nl; ++i) {
+    if (!(garde[i] > 1e-9)) continue;
+    PiecePose p;
+    p.id = "F" + std::to_string(i + 1);
+    p.zone = "fond";
+    p.longueur = longueur;
+    p.largeur = larg[i];
+    p.garde = std::min(garde[i], p.longueur * p.largeur);
+    double rt = p.longueur * p.largeur - p.garde;
+    p.retrait = rt > 1e-9 ? rt : 0;
+    out.push_back(p);
+  }
+  return true;
+}
+
+// Corners of a rectangle taken out of the floor: triangles or 24-segment fans.
+std::vector<Polygone> coins(const BassinPose& b) {
+  std::vector<Polygone> v;
+  if (b.forme != "rect" || b.angles == "vif" || !(b.r > 0)) return v;
+  constexpr double kPi = 3.14159265358979323846;
+  const double r = b.r;
+  struct C {
+    double x, y, sx, sy;
+  };
+  for (const C& c : {C{0, 0, 1, 1}, C{b.L, 0, -1, 1}, C{b.L, b.l, -1, -1}, C{0, b.l, 1, -1}}) {
+    Polygone p{{c.x, c.y}};
+    if (b.angles == "pan") {
+      p.push_back({c.x + c.sx * r, c.y});
+      p.push_back({c.x, c.y + c.sy * r});
+    } else {
+      for (int k = 0; k <= 24; ++k) {
+        double t = kPi / 2 * k / 24;
+        p.push_back({c.x + c.sx * (r - r * qv::cosinus(t)), c.y + c.sy * (r - r * qv::sinus(t))});
+      }
+    }
+    v.push_back(p);
+  }
+  return v;
+}
+
+}  // namespace
+
+bool piecesGeneral(const BassinPose& b, const Json& projet, const Json& calcul, const std::vector<size_t>& elements,
+                   bool diamant, bool marcheSecu, std::vector<PiecePose>& out) {
+  // The diamond strips and the safety step's pieces are not described here:
+  // those pools take their used m².
+  if (diamant || marcheSecu) return false;
+  bool rect = b.forme == "rect";
+  if (!rect && b.forme != "ovale" && b.forme != "rond") return false;
+  if (!rect && !elements.empty()) return false;
+  if (!(b.L > 0 && b.l > 0 && b.h1 > 0 && b.h2 > 0) || !(b.W > b.rec) || !(b.Wf > b.rec)) return false;
+  const Json& items = champ(projet, "items");
+  static const std::set<std::string> kTypes = {"droit", "angle", "roman", "romanExt", "droitExt", "plage", "coffre", "bac"};
+  for (size_t i : elements)
+    if (!items.is_array() || i >= items.size() || !kTypes.count(typeElement(items[i]))) return false;
+
+  std::vector<PiecePose> v;
+  // Walls.
+  const Json& pans = champ(champ(calcul, "calep"), "pans");
+  if (!pans.is_array() || pans.empty()) return false;
+  if (rect) {
+    if (pans.size() != 4) return false;
+    bool arrondi = b.angles == "arrondi" && b.r > 0, pan = b.angles == "pan" && b.r > 0;
+    for (size_t k = 0; k < 4; ++k) {
+      PanMur pm = panMur(pans[k], b.pr());
+      bool largeur = k >= 2;
+      double len = pm.len, e = largeur ? 0.10 : b.rec;
+      if (pan) len += -2 * b.r + (largeur ? 2 * std::sqrt(2.0) * b.r : 0);
+      if (arrondi) len += -2 * b.r + std::sqrt(2.0) * b.r + (largeur ? 0.05 : 0), e = 0;
+      double decal = (pm.len - len) / 2, lenOrig = pm.len;
+      auto h = pm.h;
+      piecesPan("M" + std::to_string(k + 1), len,
+                [h, decal, lenOrig](double s) { return h(std::min(std::max(s + decal, 0.0), lenOrig)); }, e, b, v);
+    }
+  } else {
+    PanMur pm = panMur(pans[0], b.pr());
+    double n = std::max(2.0, plafondQuotient(pm.len / std::max(0.10, b.RLm - b.rec)));
+    if (n > kLesMax) return false;
+    double part = pm.len / n;
+    for (int k = 0; k < static_cast<int>(n); ++k) {
+      auto h = pm.h;
+      double d = k * part;
+      piecesPan("M" + std::to_string(k + 1), part, [h, d](double s) { return h(s + d); }, b.rec, b, v);
+    }
+  }
+
+  // Element pieces, as the cutting plan cuts them.
+  std::vector<Polygone> fp = coins(b);
+  if (!elements.empty()) {
+    EntreeCalep ec;
+    ec.rec = b.rec;
+    ec.regleMurs.rotationAutorisee = b.rotMurs;
+    ec.regleFond.rotationAutorisee = b.rotFond;
+    ec.regleAd.rotationAutorisee = b.rotAd;
+    piecesElements(projet, calcul, ec);
+    std::set<size_t> voulus(elements.begin(), elements.end());
+    for (const auto& el : ec.elements) {
+      if (!voulus.count(static_cast<size_t>(el.i))) continue;
+      bool angle = typeElement(items[el.i]) == "angle";
+      int k = 0;
+      for (const auto& pc : el.pieces) {
+        PiecePose p;
+        p.id = "E" + std::to_string(el.i + 1) + "-" + std::to_string(++k);
+        p.zone = pc.groupe;
+        p.longueur = pc.lg;
+        p.largeur = pc.w;
+        p.triangle = angle && pc.nom.rfind("dessus", 0) == 0;
+        v.push_back(p);
+      }
+    }
+    auto emp = empreintes(projet, calcul);
+    for (size_t i : elements)
+      if (i < emp.size())
+        for (const auto& poly : emp[i]) {
+          Polygone q;
+          for (const auto& pt : poly) q.push_back({pt.x + b.L / 2, pt.y + b.l / 2});
+          fp.push_back(q);
+        }
+  }
+
+  // Floor strips, then the notches of the corner steps off the largest strips.
+  size_t premierLe = v.size();
+  if (!lesGeneraux(b, fp, v)) return false;
+  const Json& placement = champ(calcul, "placement");
+  for (size_t i : elements) {
+    if (typeElement(items[i]) != "angle") continue;
+    const Json& pl = placement.is_array() && i < placement.size() ? placement[i] : Json();
+    bool surBanquette = compte(pl, "plage", -1) >= 0;
+    int n = nombreMarches(items[i], "angle");
+    double H = champ(items[i], "H").is_null() ? b.h1 : nombre(items[i], "H");
+    double S = geometrieMarches(items[i], "angle", n, H).S(n), e = surBanquette ? 0 : 0.04;
+    double a = S + e - 0.01 * std::sqrt(2.0), c = S + e - 0.02 * std::sqrt(2.0);
+    double encoche = (a * a - c * c) / 2;
+    if (!(encoche > 0)) continue;
+    size_t best = v.size();
+    double net = -1;
+    for (size_t j = premierLe; j < v.size(); ++j) {
+      double nn = v[j].longueur * v[j].largeur - v[j].retrait;
+      if (nn > net) net = nn, best = j;
+    }
+    if (best < v.size() && net > encoche) v[best].retrait += encoche;
+  }
+
+  // Pieces longer than their roll get a joint piece.
+  size_t nb = v.size();
+  for (size_t j = 0; j < nb; ++j) {
+    double RL = v[j].zone == "fond" ? b.RLf : b.RLm;
+    if (v[j].longueur <= RL) continue;
+    if (!(RL > b.rec)) return false;
+    double k = plafondQuotient((v[j].longueur - b.rec) / (RL - b.rec));
+    if (!(k >= 2) || (k - 1) * b.rec <= 0) continue;
+    PiecePose p;
+    p.id = v[j].id + "-J";
+    p.zone = v[j].zone;
+    p.longueur = (k - 1) * b.rec;
+    p.largeur = v[j].largeur;
+    v.push_back(p);
+  }
+  out.insert(out.end(), v.begin(), v.end());
+  return true;
+}
+
+}  // namespace qv
