@@ -443,7 +443,9 @@ Json Scene::construire() {
     y1 = std::max(y1, q.y);
   }
   if (extBacs.empty()) x0 = x1 = y0 = y1 = 0;
-  out["dallage"] = Json{{"x0", r4(x0 - 2.2)}, {"x1", r4(x1 + 2.2)}, {"y0", r4(y0 - 2.2)}, {"y1", r4(y1 + 2.2)}};
+  // The paving stops at the coping, and around the tanks at their outer walls.
+  out["dallage"] = Json{{"x0", r4(x0 - 2.2)}, {"x1", r4(x1 + 2.2)}, {"y0", r4(y0 - 2.2)}, {"y1", r4(y1 + 2.2)},
+                        {"trou", ptsJson(decaler(extBacs, 0.32))}};
   out["prismes"] = prismes_;
   out["eaux"] = eaux_;
   out["equipements"] = equipements();

@@ -78,4 +78,37 @@ export const etats = [
       await pause(page, 300);
     },
   },
+  {
+    nom: 'aperçu 3D ouvert, cadré sur les éléments',
+    aller: async (page) => {
+      await page.click('#btn3d');
+      await pause(page, 400);
+      await page.click('#btnVueElements').catch(() => {});
+      await pause(page, 200);
+    },
+  },
+  {
+    // Every text of the customer PDF passes through the translation layer
+    // while the document is written, so the harvest sees them all.
+    nom: 'PDF client et devis seul, tous les éléments et toutes les mentions',
+    aller: async (page) => {
+      await cliquerTous(page, '[data-ajout]');
+      await page.evaluate(() => {
+        const p = window.__ecran.projet();
+        p.tarifs = { KVPPARTICU: 30, posefeutre: 6, Marcheescalier: 45, deposeevac: 8, F_aquacolor: 19.9 };
+        p.opts.depose = true;
+        Object.assign(p.ent, { nom: 'Bleu', forme: 'SAS', acompte: '30', assur: 'X', assurnum: '1', mediateur: 'Y', litige: 'Z', capital: '1000 €', siret: '1', ape: '2', tvaintra: '3', iban: 'FR76', banque: 'B', bic: 'C' });
+        Object.assign(p.client, { nom: 'C', notes: 'n', horsEtab: true, ref: 'D-1' });
+        window.__ecran.rafraichir();
+        window.quorin = { use: () => ({ save: () => Promise.resolve({}) }) };
+      });
+      await page.click('#btnPdf');
+      await pause(page, 400);
+      await page.click('#btnPdfDevis');
+      await pause(page, 400);
+      await page.evaluate(() => { const p = window.__ecran.projet(); p.ctype = 'pro'; p.tva = '0'; p.client.regimeTva = 'autoliquidation'; window.__ecran.rafraichir(); });
+      await page.click('#btnPdfDevis');
+      await pause(page, 400);
+    },
+  },
 ];

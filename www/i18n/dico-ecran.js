@@ -530,6 +530,12 @@
     "Mettre à jour": ["Update", "Aktualisieren", "Actualizar", "Aggiorna"],
     "Partager": ["Share", "Teilen", "Compartir", "Condividi"],
     "Fermer": ["Close", "Schließen", "Cerrar", "Chiudi"],
+
+    // Dimensions of the cross-section (lengths along the pool)
+    "a {}": ["a {}", "a {}", "a {}", "a {}"],
+    "c {}": ["c {}", "c {}", "c {}", "c {}"],
+    "R {}": ["R {}", "R {}", "R {}", "R {}"],
+    "L {} m": ["L {} m", "L {} m", "L {} m", "L {} m"],
   };
   for (var k in E) D[k] = E[k];
 })(typeof window !== 'undefined' ? window : globalThis);
