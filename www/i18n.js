@@ -306,82 +306,207 @@
 
   // ---------------------------------------------------------------- the page
 
+  // The page is walked again after every recomputation, so a visit to a node
+  // the layer already handled must cost next to nothing: text nodes come from
+  // a native walker (elements are never visited one by one), the attributes
+  // and the data-notr elements from selector queries, and each node carries
+  // the French text it held and what the layer wrote for it. The memory sits
+  // on the node itself: a wrapper that carries properties is never dropped
+  // and rebuilt by the engine, so the memory lasts as long as the node.
   var D = R.document;
-  var ecritTexte = new WeakMap();   // text node -> value the layer last wrote
-  var ecritAttr = new WeakMap();    // element -> {attribute: value last written}
+  var SOURCE = '__qvSource';      // French text last met in the node
+  var ECRIT = '__qvEcrit';        // value the layer wrote for it
+  var MEM_ATTR = '__qvAttr';      // element -> {attribute: [French text, value written]}
   var ACTIF = !!D && (LANG !== 'fr' || !!HARVEST);
+  var SEL_ATTRS = '[placeholder],[title],[aria-label]';
+  var MONTRER_TEXTE = 4;          // NodeFilter.SHOW_TEXT
+  var OPTIONS_ACTIF = { childList: true, subtree: true, characterData: true, attributes: true, attributeFilter: ATTRS };
+  var observateur = null;
 
+  function sansTexte(nom) {
+    return nom === 'SCRIPT' || nom === 'STYLE' || nom === 'TEXTAREA' || nom === 'script' || nom === 'style';
+  }
   function ignoreParent(p) {
-    if (!p || p.nodeType !== 1) return true;
-    var n = p.nodeName;
-    return n === 'SCRIPT' || n === 'STYLE' || n === 'TEXTAREA' || n === 'script' || n === 'style';
+    return !p || p.nodeType !== 1 || sansTexte(p.nodeName);
   }
   function dansNotr(el) {
     return !!(el && el.closest && el.closest('[data-notr]'));
   }
 
-  function texteNoeud(n) {
-    var v = n.nodeValue;
-    if (!LETTRE.test(v)) { if (HARVEST) HARVEST.add(v); return; }
-    if (ecritTexte.get(n) === v) return;
-    var t = QV_T(v);
-    ecritTexte.set(n, t);
+  // Text node n holds v, which has a letter and is not what the layer wrote.
+  // Set back to the French text it held, it gets the same translation without
+  // a look-up (QV_T depends on the text alone); anything else is looked up.
+  function ecrireTexte(n, v) {
+    var t = n[SOURCE] === v ? n[ECRIT] : QV_T(v);
+    n[SOURCE] = v;
+    n[ECRIT] = t;
     if (t !== v) n.nodeValue = t;
   }
-
-  function attribut(el, a) {
-    var v = el.getAttribute(a);
-    if (v === null || v === '') return;
-    var mem = ecritAttr.get(el);
-    if (mem && mem[a] === v) return;
-    var t = QV_T(v);
-    if (!mem) { mem = {}; ecritAttr.set(el, mem); }
-    mem[a] = t;
-    if (t !== v) el.setAttribute(a, t);
+  // What a text without letters needs: the harvest sees it, or the node is
+  // marked done so that the next visit stops at once.
+  function sansLettre(n, v) {
+    if (HARVEST) HARVEST.add(v);
+    else { n[SOURCE] = v; n[ECRIT] = v; }
   }
-  function attributs(el) {
-    if (!el.hasAttribute) return;
-    for (var i = 0; i < 3; i++) if (el.hasAttribute(ATTRS[i])) attribut(el, ATTRS[i]);
+
+  // One text node met outside a walk (observer): its place is checked here.
+  function texteSeul(n) {
+    var v = n.nodeValue;
+    if (n[ECRIT] === v) return;
+    if (ignoreParent(n.parentNode) || dansNotr(n.parentNode)) return;
+    if (LETTRE.test(v)) ecrireTexte(n, v);
+    else sansLettre(n, v);
+  }
+
+  // The translatable attributes of el; verifier asks for the data-notr test,
+  // made only when an attribute needs work.
+  function attributs(el, verifier) {
+    var mem = el[MEM_ATTR];
+    for (var i = 0; i < 3; i++) {
+      var a = ATTRS[i];
+      var v = el.getAttribute(a);
+      if (v === null || v === '') continue;
+      var m = mem === undefined ? undefined : mem[a];
+      if (m !== undefined && m[1] === v) continue;
+      if (verifier) {
+        if (dansNotr(el)) return;
+        verifier = false;
+      }
+      var t = m !== undefined && m[0] === v ? m[1] : QV_T(v);
+      if (mem === undefined) { mem = {}; el[MEM_ATTR] = mem; }
+      mem[a] = [v, t];
+      if (t !== v) el.setAttribute(a, t);
+    }
+  }
+
+  // The text nodes under el that lie inside data-notr elements. A plain
+  // attribute query: live tag collections or a selector list cost far more in
+  // the browser, and the observer asks this for every subtree it is given.
+  var AUCUN = { has: function () { return false; } };
+  function textesNotr(el) {
+    var l = el.querySelectorAll('[data-notr]');
+    if (l.length === 0) return AUCUN;
+    var res = new Set();
+    var dernier = null;
+    var n;
+    for (var i = 0; i < l.length; i++) {
+      var x = l[i];
+      if (dernier !== null && dernier.contains(x)) continue;
+      dernier = x;
+      if (x.firstElementChild === null) {
+        for (n = x.firstChild; n !== null; n = n.nextSibling) if (n.nodeType === 3) res.add(n);
+      } else {
+        var w = D.createTreeWalker(x, MONTRER_TEXTE);
+        for (n = w.nextNode(); n !== null; n = w.nextNode()) res.add(n);
+      }
+    }
+    return res;
   }
 
   // Walks an element known to lie outside any data-notr element.
   function parcourir(el) {
     if (el.hasAttribute('data-notr')) return;
-    attributs(el);
-    var n = el.nodeName;
-    if (n === 'SCRIPT' || n === 'STYLE' || n === 'TEXTAREA' || n === 'script' || n === 'style') return;
-    for (var c = el.firstChild; c; c = c.nextSibling) {
-      if (c.nodeType === 3) texteNoeud(c);
-      else if (c.nodeType === 1) parcourir(c);
+    attributs(el, false);
+    var n, v;
+    if (el.firstElementChild === null) {
+      // A leaf (most nodes the observer reports): its own text children only.
+      if (sansTexte(el.nodeName)) return;
+      for (n = el.firstChild; n !== null; n = n.nextSibling) {
+        if (n.nodeType !== 3) continue;
+        v = n.nodeValue;
+        if (n[ECRIT] === v) continue;
+        if (LETTRE.test(v)) ecrireTexte(n, v);
+        else sansLettre(n, v);
+      }
+      return;
+    }
+    var l = el.querySelectorAll(SEL_ATTRS);
+    for (var i = 0; i < l.length; i++) attributs(l[i], true);
+    if (sansTexte(el.nodeName)) return;
+    // The data-notr content is listed only once a node needs work, and the
+    // parent of such a node is checked: a walk over a page already translated
+    // asks neither.
+    var notr = null;
+    var parent = null;
+    var permis = false;
+    var w = D.createTreeWalker(el, MONTRER_TEXTE);
+    for (n = w.nextNode(); n !== null; n = w.nextNode()) {
+      v = n.nodeValue;
+      if (n[ECRIT] === v) continue;
+      var p = n.parentNode;
+      if (p !== parent) { parent = p; permis = !sansTexte(p.nodeName); }
+      if (!permis) continue;
+      if (notr === null) notr = textesNotr(el);
+      if (notr.has(n)) continue;
+      if (LETTRE.test(v)) ecrireTexte(n, v);
+      else sansLettre(n, v);
     }
   }
 
-  function noeudAjoute(n) {
-    if (n.nodeType === 3) {
-      var p = n.parentNode;
-      if (!ignoreParent(p) && !dansNotr(p)) texteNoeud(n);
-    } else if (n.nodeType === 1) {
-      if (!dansNotr(n.parentNode)) parcourir(n);
-      selecteurs(n);
+  // A container refilled at once (a table body redrawn, a list rebuilt) is
+  // walked once rather than child by child: each walk has a fixed cost in
+  // queries, and most of what the container holds is new anyway. Language
+  // selectors added to the page are looked for once per batch.
+  function traiter(liste) {
+    var i, m;
+    var recus = null;
+    for (i = 0; i < liste.length; i++) {
+      m = liste[i];
+      if (m.type !== 'childList' || m.addedNodes.length === 0) continue;
+      if (recus === null) recus = new Map();
+      recus.set(m.target, (recus.get(m.target) || 0) + m.addedNodes.length);
+    }
+    var faits = null;
+    var elements = false;
+    for (i = 0; i < liste.length; i++) {
+      m = liste[i];
+      if (m.type === 'childList') {
+        var ajoutes = m.addedNodes;
+        if (ajoutes.length === 0) continue;
+        var c = m.target;
+        var nb = recus.get(c);
+        if (nb > 1 && c.nodeType === 1 && 2 * nb >= c.childNodes.length && c.isConnected) {
+          elements = true;
+          if (faits === null) faits = new Set();
+          if (faits.has(c)) continue;
+          faits.add(c);
+          if (!dansNotr(c)) parcourir(c);
+          continue;
+        }
+        for (var j = 0; j < ajoutes.length; j++) {
+          var a = ajoutes[j];
+          if (a.isConnected === false) continue;
+          if (a.nodeType === 3) texteSeul(a);
+          else if (a.nodeType === 1) {
+            elements = true;
+            if (!dansNotr(a.parentNode)) parcourir(a);
+          }
+        }
+      } else if (m.type === 'characterData') {
+        texteSeul(m.target);
+      } else if (m.type === 'attributes') {
+        attributs(m.target, true);
+      }
+    }
+    if (elements) selecteurs(D.body);
+  }
+
+  // The layer's own writes are not worth a round through the observer: it is
+  // detached while they happen, after the changes already queued are handled.
+  function sansEcho(f) {
+    if (!observateur) { f(); return; }
+    var enAttente = observateur.takeRecords();
+    observateur.disconnect();
+    try {
+      if (enAttente.length) traiter(enAttente);
+      f();
+    } finally {
+      observateur.observe(D.body, OPTIONS_ACTIF);
     }
   }
 
   function mutations(liste) {
-    for (var i = 0; i < liste.length; i++) {
-      var m = liste[i];
-      if (m.type === 'childList') {
-        for (var j = 0; j < m.addedNodes.length; j++) {
-          var a = m.addedNodes[j];
-          if (a.isConnected === false) continue;
-          noeudAjoute(a);
-        }
-      } else if (m.type === 'characterData') {
-        var p = m.target.parentNode;
-        if (!ignoreParent(p) && !dansNotr(p)) texteNoeud(m.target);
-      } else if (m.type === 'attributes') {
-        if (ACTIF && !dansNotr(m.target)) attribut(m.target, m.attributeName);
-      }
-    }
+    sansEcho(function () { traiter(liste); });
   }
 
   function traduirePage() {
@@ -389,7 +514,7 @@
       var t = QV_T(D.title);
       if (t !== D.title) D.title = t;
     }
-    if (D.body) parcourir(D.body);
+    if (D.body) sansEcho(function () { parcourir(D.body); });
   }
 
   // ---------------------------------------------------------------- language selectors
@@ -437,8 +562,8 @@
   function selecteurs(racine) {
     if (!racine || racine.nodeType !== 1) return;
     if (racine.matches && racine.matches('select.langsel')) preparerSelecteur(racine);
-    var l = racine.getElementsByTagName('select');
-    for (var i = 0; i < l.length; i++) if (l[i].classList.contains('langsel')) preparerSelecteur(l[i]);
+    var l = racine.querySelectorAll('select.langsel');
+    for (var i = 0; i < l.length; i++) preparerSelecteur(l[i]);
   }
 
   function changerLangue(l) {
@@ -456,7 +581,7 @@
   R.QV_I18N = {
     diagnostic: diagnostic,
     glossaireApplicable: glossaireApplicable,
-    parcourir: function (el) { if (ACTIF && el && !dansNotr(el)) parcourir(el); },
+    parcourir: function (el) { if (ACTIF && el && !dansNotr(el)) sansEcho(function () { parcourir(el); }); },
     traduirePage: function () { if (ACTIF) traduirePage(); },
     selecteurs: function (el) { selecteurs(el || (D && D.body)); },
     drapeau: drapeau,
@@ -479,15 +604,17 @@
     selecteurs(D.body);
     if (ACTIF) traduirePage();
     if (typeof R.MutationObserver !== 'function' || !D.body) return;
-    var options = ACTIF
-      ? { childList: true, subtree: true, characterData: true, attributes: true, attributeFilter: ATTRS }
-      : { childList: true, subtree: true };
-    new R.MutationObserver(ACTIF ? mutations : function (liste) {
+    if (ACTIF) {
+      observateur = new R.MutationObserver(mutations);
+      observateur.observe(D.body, OPTIONS_ACTIF);
+      return;
+    }
+    new R.MutationObserver(function (liste) {
       for (var i = 0; i < liste.length; i++) {
         var a = liste[i].addedNodes;
-        for (var j = 0; j < a.length; j++) selecteurs(a[j]);
+        for (var j = 0; j < a.length; j++) if (a[j].nodeType === 1) { selecteurs(D.body); return; }
       }
-    }).observe(D.body, options);
+    }).observe(D.body, { childList: true, subtree: true });
   }
   if (D.readyState === 'loading') D.addEventListener('DOMContentLoaded', demarrer);
   else demarrer();

@@ -77,6 +77,72 @@ test('nodes added or changed after load are translated; data-notr is left alone'
   await page.close();
 });
 
+test('each walk follows what the application rewrote; excluded content stays as it is', async () => {
+  const page = await ouvrir(`${ORIGINE}/?lang=en`);
+  const etats = await page.evaluate(() => {
+    const z = document.createElement('div');
+    z.innerHTML = '<p id="a">Murs et fond</p>'
+      + '<div data-notr><span id="n1">Blanc</span><div><b id="n2">Fond</b></div></div>'
+      + '<textarea id="t" placeholder="Désignation">Fond</textarea>'
+      + '<table><tbody><tr><td id="c">Périmètre</td><td id="d" title="Supprimer la ligne"> 12,50 </td></tr></tbody></table>';
+    const $ = (id) => z.querySelector('#' + id);
+    const lire = () => [$('a').textContent, $('n1').textContent, $('n2').textContent, $('t').value, $('t').placeholder,
+      $('c').textContent, $('d').textContent, $('d').title];
+    const etats = [];
+    const walk = () => { window.QV_I18N.parcourir(z); etats.push(lire()); };
+    walk();
+    walk();
+    // Rewritten after translation: another French text, then the first one
+    // again, then the translation itself written back.
+    $('a').firstChild.nodeValue = 'Périmètre';
+    $('d').title = 'Fond';
+    $('n1').firstChild.nodeValue = 'Gris';
+    walk();
+    $('a').firstChild.nodeValue = 'Murs et fond';
+    $('d').title = 'Supprimer la ligne';
+    walk();
+    $('a').firstChild.nodeValue = 'Walls and floor';
+    walk();
+    return etats;
+  });
+  const premier = ['Walls and floor', 'Blanc', 'Fond', 'Fond', 'Description', 'Perimeter', ' 12,50 ', 'Delete the line'];
+  assert.deepEqual(etats, [
+    premier,
+    premier,
+    ['Perimeter', 'Gris', 'Fond', 'Fond', 'Description', 'Perimeter', ' 12,50 ', 'Floor'],
+    ['Walls and floor', 'Gris', 'Fond', 'Fond', 'Description', 'Perimeter', ' 12,50 ', 'Delete the line'],
+    ['Walls and floor', 'Gris', 'Fond', 'Fond', 'Description', 'Perimeter', ' 12,50 ', 'Delete the line'],
+  ]);
+
+  // A table body refilled at once, as the quote is after a recomputation: the
+  // observer translates the rows, not their data-notr cells, and follows the
+  // next refill.
+  await page.evaluate(() => {
+    const t = document.createElement('table');
+    t.innerHTML = '<tbody id="corps"><tr><td>Fond</td></tr></tbody>';
+    document.body.appendChild(t);
+  });
+  const remplir = (lignes) => page.evaluate((lignes) => {
+    const corps = document.getElementById('corps');
+    corps.replaceChildren(...lignes.map(([lib, client]) => {
+      const tr = document.createElement('tr');
+      tr.innerHTML = '<td title="Supprimer la ligne"></td><td data-notr></td>';
+      tr.cells[0].textContent = lib;
+      tr.cells[1].textContent = client;
+      return tr;
+    }));
+  }, lignes);
+  const lire = () => apres(page, () => [...document.getElementById('corps').rows]
+    .map((tr) => [tr.cells[0].textContent, tr.cells[0].title, tr.cells[1].textContent]));
+  await remplir([['Murs', 'Blanc'], ['Fond', 'Fond'], ['Périmètre', 'Murs']]);
+  assert.deepEqual(await lire(), [['Walls', 'Delete the line', 'Blanc'], ['Floor', 'Delete the line', 'Fond'],
+    ['Perimeter', 'Delete the line', 'Murs']]);
+  await remplir([['Fond', 'Gris'], ['Murs', 'Fond']]);
+  assert.deepEqual(await lire(), [['Floor', 'Delete the line', 'Gris'], ['Walls', 'Delete the line', 'Fond']]);
+  assert.deepEqual(page.erreursPage, []);
+  await page.close();
+});
+
 test('the header selector shows the language with its flag and reloads in the one chosen', async () => {
   const page = await ouvrir(`${ORIGINE}/?lang=it`);
   const etat = await page.evaluate(() => {
