@@ -34,44 +34,56 @@ double croix(const Point& o, const Point& a, const Point& b) {
   return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
 }
 
-Polygone enveloppe(Polygone p) {
-  std::sort(p.begin(), p.end(), [](const Point& a, const Point& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
-  p.erase(std::unique(p.begin(), p.end(), [](const Point& a, const Point& b) { return a.x == b.x && a.y == b.y; }),
-          p.end());
-  if (p.size() < 3) return p;
-  Polygone h(2 * p.size());
-  size_t k = 0;
-  for (size_t i = 0; i < p.size(); ++i) {
-    while (k >= 2 && croix(h[k - 2], h[k - 1], p[i]) <= 0) --k;
-    h[k++] = p[i];
-  }
-  for (size_t i = p.size() - 1, t = k + 1; i-- > 0;) {
-    while (k >= t && croix(h[k - 2], h[k - 1], p[i]) <= 0) --k;
-    h[k++] = p[i];
-  }
-  h.resize(k - 1);
-  return h;
-}
-
+// A convex hull as its lower and upper chains, each from left to right, so
+// that a cross-section is two binary searches (a footprint with arcs has many
+// vertices, and each position asks 13 sections of it).
 struct Coque {
-  Polygone p;
+  std::vector<Point> bas, haut;
   double x0 = 0, x1 = 0;
 };
 
-// Cross-section of a convex polygon by the line at x; false when it misses.
-bool section(const Coque& c, double x, double& y0, double& y1) {
-  if (x < c.x0 || x > c.x1 || c.p.empty()) return false;
-  y0 = 1e300, y1 = -1e300;
-  size_t n = c.p.size();
-  for (size_t i = 0; i < n; ++i) {
-    const Point& a = c.p[i];
-    const Point& b = c.p[(i + 1) % n];
-    if (a.x == x) y0 = std::min(y0, a.y), y1 = std::max(y1, a.y);
-    if ((a.x < x && b.x > x) || (a.x > x && b.x < x)) {
-      double y = a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x);
-      y0 = std::min(y0, y), y1 = std::max(y1, y);
-    }
+Coque enveloppe(Polygone p) {
+  Coque c;
+  std::sort(p.begin(), p.end(), [](const Point& a, const Point& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+  p.erase(std::unique(p.begin(), p.end(), [](const Point& a, const Point& b) { return a.x == b.x && a.y == b.y; }),
+          p.end());
+  if (p.size() < 3) return c;
+  for (const auto& q : p) {
+    while (c.bas.size() >= 2 && croix(c.bas[c.bas.size() - 2], c.bas.back(), q) <= 0) c.bas.pop_back();
+    c.bas.push_back(q);
   }
+  for (size_t i = p.size(); i-- > 0;) {
+    const Point& q = p[i];
+    while (c.haut.size() >= 2 && croix(c.haut[c.haut.size() - 2], c.haut.back(), q) <= 0) c.haut.pop_back();
+    c.haut.push_back(q);
+  }
+  std::reverse(c.haut.begin(), c.haut.end());
+  if (c.bas.size() + c.haut.size() < 5) c.bas.clear(), c.haut.clear();  // flat: no area
+  c.x0 = p.front().x, c.x1 = p.back().x;
+  return c;
+}
+
+// Heights of a chain at x: its vertices there, else the edge across x.
+void hauteurs(const std::vector<Point>& ch, double x, double& y0, double& y1) {
+  auto it = std::lower_bound(ch.begin(), ch.end(), x, [](const Point& a, double v) { return a.x < v; });
+  if (it == ch.end()) return;
+  if (it->x == x) {
+    for (; it != ch.end() && it->x == x; ++it) y0 = std::min(y0, it->y), y1 = std::max(y1, it->y);
+    return;
+  }
+  if (it == ch.begin()) return;
+  const Point& a = *(it - 1);
+  const Point& b = *it;
+  double y = a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x);
+  y0 = std::min(y0, y), y1 = std::max(y1, y);
+}
+
+// Cross-section of a hull by the line at x; false when it misses.
+bool section(const Coque& c, double x, double& y0, double& y1) {
+  if (x < c.x0 || x > c.x1 || c.bas.empty()) return false;
+  y0 = 1e300, y1 = -1e300;
+  hauteurs(c.bas, x, y0, y1);
+  hauteurs(c.haut, x, y0, y1);
   return y0 <= y1;
 }
 
@@ -91,25 +103,31 @@ struct Plancher {
   std::vector<Coque> coques;
   double elargir[13];
 
+  mutable Intervalles pris;  // scratch, kept between calls: no allocation per point
+
   // The free interval across at x: the pool (or chord) less the grown hulls.
-  Intervalles libre(double x) const {
+  void libre(double x, const std::vector<const Coque*>& actives, Intervalles& out) const {
     const double r = kReserve;
+    out.clear();
     double lo = -r, hi = b.l + r;
     if (b.forme != "rect") {
-      if (x <= 0 || x >= b.L) return {};
+      if (x <= 0 || x >= b.L) return;
       double u = (x - b.L / 2) / (b.L / 2), demi = b.l / 2 * std::sqrt(std::max(0.0, 1 - u * u));
       lo = b.l / 2 - demi, hi = b.l / 2 + demi;
     }
-    Intervalles pris;
-    for (const auto& c : coques) {
-      if (x + r < c.x0 || x - r > c.x1) continue;
+    pris.clear();
+    for (const Coque* c : actives) {
+      if (x + r < c->x0 || x - r > c->x1) continue;
       for (int k = 0; k < 13; ++k) {
         double y0, y1;
-        if (section(c, x + kDecalages[k] * r, y0, y1)) pris.push_back({y0 - elargir[k], y1 + elargir[k]});
+        if (section(*c, x + kDecalages[k] * r, y0, y1)) pris.push_back({y0 - elargir[k], y1 + elargir[k]});
       }
     }
+    if (pris.empty()) {
+      if (hi > lo) out.push_back({lo, hi});
+      return;
+    }
     std::sort(pris.begin(), pris.end());
-    Intervalles out;
     double cur = lo;
     for (const auto& [u, w] : pris) {
       double a = std::max(u, -r), z = std::min(w, b.l + r);
@@ -119,10 +137,10 @@ struct Plancher {
       if (cur >= hi) break;
     }
     if (cur < hi) out.push_back({cur, hi});
-    Intervalles net;
-    for (auto& [u, w] : out)
-      if (w > u && u < hi && w > lo) net.push_back({std::max(u, lo), std::min(w, hi)});
-    return net;
+    size_t n = 0;
+    for (const auto& [u, w] : out)
+      if (w > u && u < hi && w > lo) out[n++] = {std::max(u, lo), std::min(w, hi)};
+    out.resize(n);
   }
 };
 
@@ -153,15 +171,12 @@ bool lesGeneraux(const BassinPose& b, const std::vector<Polygone>& empreintes, s
       if (std::fabs(q.y) < 1e-6) pts.push_back({q.x, q.y - 0.03});
       if (std::fabs(q.y - b.l) < 1e-6) pts.push_back({q.x, q.y + 0.03});
     }
-    Coque c;
-    c.p = enveloppe(pts);
-    if (c.p.size() < 3) continue;
-    c.x0 = c.x1 = c.p[0].x;
-    for (const auto& q : c.p) {
-      c.x0 = std::min(c.x0, q.x), c.x1 = std::max(c.x1, q.x);
-      for (double d : {q.x - r, q.x, q.x + r})
-        if (d > -r && d < b.L + r) coupes.insert(d);
-    }
+    Coque c = enveloppe(pts);
+    if (c.bas.empty()) continue;
+    for (const auto* ch : {&c.bas, &c.haut})
+      for (const auto& q : *ch)
+        for (double d : {q.x - r, q.x, q.x + r})
+          if (d > -r && d < b.L + r) coupes.insert(d);
     pl.coques.push_back(std::move(c));
   }
   for (double x = 0.25; x < b.L + r; x += 0.25) coupes.insert(x);
@@ -176,27 +191,52 @@ bool lesGeneraux(const BassinPose& b, const std::vector<Polygone>& empreintes, s
   for (int i = 0; i < nl; ++i) debut[i] = -r + i * pas, larg[i] = std::min(b.Wf, etendue - i * pas);
 
   std::vector<double> xs(coupes.begin(), coupes.end());
+  Intervalles v;
+  // Strips whose band holds the position d (across: developed position).
+  auto bandes = [&](double d, auto&& faire) {
+    int i0 = std::max(0, static_cast<int>(std::floor((d + r - b.Wf) / pas)));
+    int i1 = std::min(nl - 1, static_cast<int>(std::floor((d + r) / pas)));
+    for (int i = i0; i <= i1; ++i)
+      if (d >= debut[i] && d <= debut[i] + larg[i]) faire(i);
+  };
+  // A hull's reach along the length ends at breakpoints: within an interval
+  // the same hulls matter everywhere, and without any the free width of a
+  // rectangle is the whole width.
+  bool rect = b.forme == "rect";
+  std::vector<double> base(nl);
+  for (int i = 0; i < nl; ++i) base[i] = longueurDans({{-r, b.l + r}}, debut[i], debut[i] + larg[i]);
+  std::vector<const Coque*> actives;
   for (size_t j = 0; j + 1 < xs.size(); ++j) {
     double x0 = xs[j], x1 = xs[j + 1];
     if (!(x1 > x0)) continue;
+    actives.clear();
+    for (const auto& c : pl.coques)
+      if (c.x0 - r < x1 && c.x1 + r > x0) actives.push_back(&c);
+    bool plein = rect && actives.empty();
     int m = static_cast<int>(plafondQuotient((x1 - x0) / 0.01));
     m = std::max(m, 1);
-    double h = (x1 - x0) / m;
+    double h = (x1 - x0) / m, somme = 0;
     for (int s = 0; s < m; ++s) {
       double c = x0 + (s + 0.5) * h;
       for (int g = 0; g < 5; ++g) {
         double x = c + kNoeuds[g] * h / 2, w = kPoids[g] * h / 2 * facteur(pr, x);
-        Intervalles v = pl.libre(x);
+        if (plein) {
+          if (b.along) somme += w;
+          else bandes(developpeA(pr, x), [&](int i) { garde[i] += w * (b.l + 2 * r); });
+          continue;
+        }
+        pl.libre(x, actives, v);
         if (v.empty()) continue;
         if (b.along) {
           for (int i = 0; i < nl; ++i) garde[i] += w * longueurDans(v, debut[i], debut[i] + larg[i]);
         } else {
-          double d = developpeA(pr, x), tout = longueurDans(v, -1e300, 1e300);
-          for (int i = 0; i < nl; ++i)
-            if (d >= debut[i] && d <= debut[i] + larg[i]) garde[i] += w * tout;
+          double tout = longueurDans(v, -1e300, 1e300);
+          bandes(developpeA(pr, x), [&](int i) { garde[i] += w * tout; });
         }
       }
     }
+    if (plein && b.along)
+      for (int i = 0; i < nl; ++i) garde[i] += somme * base[i];
   }
   for (int i = 0; i < nl; ++i) {
     if (!(garde[i] > 1e-9)) continue;
@@ -309,13 +349,15 @@ bool piecesGeneral(const BassinPose& b, const Json& projet, const Json& calcul, 
       }
     }
     auto emp = empreintes(projet, calcul);
+    // An element's footprint is all its pieces (treads, bench stretches...):
+    // one hull for the element.
     for (size_t i : elements)
-      if (i < emp.size())
-        for (const auto& poly : emp[i]) {
-          Polygone q;
+      if (i < emp.size()) {
+        Polygone q;
+        for (const auto& poly : emp[i])
           for (const auto& pt : poly) q.push_back({pt.x + b.L / 2, pt.y + b.l / 2});
-          fp.push_back(q);
-        }
+        if (!q.empty()) fp.push_back(q);
+      }
   }
 
   // Floor strips, then the notches of the corner steps off the largest strips.
