@@ -12,6 +12,7 @@
 #include "texte.hpp"
 #include "catalogue_api.hpp"
 #include "projet_api.hpp"
+#include "pdf_montants.hpp"
 
 namespace qv {
 
@@ -67,6 +68,7 @@ const std::pair<const char*, Entree> kEntrees[] = {
     {"projet-effet", entreeProjetEffet},
     {"projet-element", entreeProjetElement},
     {"projet-tarifs", entreeProjetTarifs},
+    {"pdf-montants", entreePdfMontants},
 };
 
 }  // namespace
