@@ -68,7 +68,10 @@ Json reglesSensJson(const ReglesSens& r) {
   auto un = [](const RegleSens& z) {
     return Json{{"statut", z.statut}, {"rotationAutorisee", z.rotationAutorisee}, {"motifImpose", z.motifImpose}};
   };
-  return Json{{"murs", un(r.murs)}, {"fond", un(r.fond)}, {"ad", un(r.ad)}};
+  Json fond = un(r.fond);
+  // The screen refuses the floor reversal while this holds.
+  fond["inversionRefusee"] = r.inversionRefusee;
+  return Json{{"murs", un(r.murs)}, {"fond", std::move(fond)}, {"ad", un(r.ad)}};
 }
 
 }  // namespace qv

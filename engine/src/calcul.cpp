@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 
+#include "calcul_ecran.hpp"
 #include "catalogue.hpp"
 #include "elements.hpp"
 #include "forme.hpp"
@@ -264,6 +265,9 @@ Json calculerSansGarde(const Json& projet, const OptionsCalcul& opts) {
   c["decoupes"] = std::move(re.decoupes);
   c["plages"] = plagesJson(liste, im);
   c["placement"] = placementsJson(im);
+  c["auto"] = valeursAuto(pr, dm, ms);
+  c["marches"] = marchesSaisies(liste, nb, hAuto);
+  c["positionsExt"] = positionsExterieures(liste, nb, pr);
 
   // 7. Strips, material, rolls, supplies and the quote.
   try {

@@ -1,5 +1,10 @@
 // What a form edit sets besides the field it edits.
 #include "projet.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "elements.hpp"
 #include "nombres.hpp"
 #include "projet_interne.hpp"
 
@@ -102,6 +107,86 @@ void champ(Json& p, const std::string& k, const Json& v, const Avis& avis) {
   } else if (k == "diamant" && v == true) {
     p["fond"] = "zones";
   }
+  if (k == "dT" || k == "h2") {
+    // The total depth, when typed, rules the diamond's depth below the deep end.
+    const Json& dT = p.contains("dT") ? p["dT"] : Json();
+    bool vide = dT.is_null() || (dT.is_string() && dT.get<std::string>().find_first_not_of(" \t") == std::string::npos);
+    if (!vide) {
+      double dD = std::max(0.0, lireNombre(dT) - lireNombre(p.contains("h2") ? p["h2"] : Json()));
+      double mm = std::floor(dD * 1000 + 0.5) / 1000;
+      if (std::isfinite(mm)) p["dD"] = mm;
+    }
+  }
+}
+
+double auMillimetre(double x) {
+  double r = std::floor(x * 1000 + 0.5) / 1000;
+  return std::isfinite(r) ? r : 0;
+}
+
+// Per-step entry of a stair: the lists of treads and risers, and the summary
+// fields derived from them while the entry is on.
+bool parMarche(const std::string& type) {
+  return type == "droit" || type == "droitExt" || type == "angle" || type == "roman" || type == "romanExt";
+}
+
+void deriverResume(Json& e, const std::string& type, int n, const Marches& m) {
+  bool rond = type == "roman" || type == "romanExt";
+  double somme = 0;
+  for (int k = 0; k < n && k < static_cast<int>(m.girons.size()); ++k) somme += m.girons[static_cast<size_t>(k)];
+  if (rond) e["R"] = auMillimetre(somme);
+  else if (n > 0) e["g"] = auMillimetre(somme / n);
+  int nh = type == "roman" ? std::max(1, n - 1) : n;
+  nh = std::min(nh, static_cast<int>(m.contre.size()));
+  double h = 0;
+  for (int k = 0; k < nh; ++k) h += m.contre[static_cast<size_t>(k)];
+  if (nh > 0) e["hc"] = auMillimetre(h / nh);
+}
+
+Json textes(const std::vector<double>& v) {
+  Json a = Json::array();
+  for (double x : v) a.push_back(nombreJs(auMillimetre(x)));
+  return a;
+}
+
+void marchesSaisies(Json& e, const std::string& f, const Json& changement) {
+  std::string type = texte(e.contains("type") ? e["type"] : Json());
+  if (!parMarche(type) || !(e.contains("detail") && e["detail"] == true)) return;
+  if (f != "detail" && f != "n" && f != "hcs" && f != "gis") return;
+  double lu = std::round(champElement(e, "n"));
+  int n = static_cast<int>(std::max(0.0, std::min(static_cast<double>(kMarchesMax), std::isfinite(lu) ? lu : 0)));
+  double H = changement.contains("hAuto") && changement["hAuto"].is_number() ? lireNombre(changement["hAuto"])
+                                                                             : champElement(e, "H");
+  Json sans = e;
+  sans["detail"] = false;
+  Marches defauts = geometrieMarches(sans, type, n, H);
+  auto longueur = [&](const char* k) { return e.contains(k) && e[k].is_array() ? e[k].size() : std::string::npos; };
+  if (f == "detail") {
+    if (longueur("gis") != defauts.girons.size()) e["gis"] = textes(defauts.girons);
+    if (longueur("hcs") != defauts.contre.size()) e["hcs"] = textes(defauts.contre);
+  } else if (f == "n") {
+    if (type != "droit") {
+      e["gis"] = textes(defauts.girons);
+      e["hcs"] = textes(defauts.contre);
+    } else {
+      Json gis = Json::array(), hcs = Json::array();
+      const Json vide;
+      for (int k = 0; k < n; ++k) {
+        const Json& g = longueur("gis") != std::string::npos && static_cast<size_t>(k) < e["gis"].size() ? e["gis"][static_cast<size_t>(k)] : vide;
+        gis.push_back(g.is_null() ? Json(nombreJs(champElement(e, "g"))) : g);
+      }
+      // The old last riser went down to the floor: it is not a step's riser.
+      size_t gardees = longueur("hcs") != std::string::npos && !e["hcs"].empty() ? e["hcs"].size() - 1 : 0;
+      for (int k = 0; k < n; ++k) {
+        const Json& h = static_cast<size_t>(k) < gardees ? e["hcs"][static_cast<size_t>(k)] : vide;
+        hcs.push_back(h.is_null() ? Json(nombreJs(champElement(e, "hc"))) : h);
+      }
+      hcs.push_back(nombreJs(auMillimetre(std::max(0.0, H - n * champElement(e, "hc")))));
+      e["gis"] = std::move(gis);
+      e["hcs"] = std::move(hcs);
+    }
+  }
+  deriverResume(e, type, n, geometrieMarches(e, type, n, H));
 }
 
 }  // namespace
@@ -142,6 +227,7 @@ Json effetProjet(const Json& projet, const Json& changement, std::vector<std::st
       e.erase("ca");
       e.erase("cb");
     }
+    marchesSaisies(e, f, changement);
     return p;
   }
   if (changement.contains("opt")) {

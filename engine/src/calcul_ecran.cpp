@@ -1,0 +1,83 @@
+#include "calcul_ecran.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "elements.hpp"
+#include "plan_geo.hpp"
+
+namespace qv {
+
+Json valeursAuto(const Profil& pr, const Diamant& dm, const MarcheSecu& ms) {
+  Json a = Json::object();
+  a["cIn"] = nullptr;
+  a["dPg"] = nullptr;
+  a["dPd"] = nullptr;
+  a["dR"] = nullptr;
+  if (pr.fond == "zones") {
+    // The flat deep end that makes the floor's own length check hold.
+    double c = pr.L - pr.a - pr.b - ms.mb - (dm.demande ? dm.fa + dm.r : 0);
+    a["cIn"] = std::max(0.0, c);
+  }
+  if (dm.demande) {
+    a["dR"] = dm.r;
+    if (pr.forme == "rect") {
+      a["dPg"] = dm.g;
+      a["dPd"] = dm.gd;
+    }
+  }
+  return a;
+}
+
+Json marchesSaisies(const Json& items, size_t nb, const std::vector<std::optional<double>>& hAuto) {
+  Json out = Json::array();
+  if (!items.is_array()) return out;
+  for (size_t i = 0; i < items.size(); ++i) {
+    const Json& el = items[i];
+    std::string type = el.is_object() ? typeElement(el) : "";
+    bool parMarche = type == "droit" || type == "droitExt" || type == "angle" || type == "roman" || type == "romanExt";
+    if (i >= nb || !parMarche) {
+      out.push_back(nullptr);
+      continue;
+    }
+    double lu = std::round(champElement(el, "n"));
+    int n = static_cast<int>(borner(std::isfinite(lu) ? lu : 0, 0, kMarchesMax));
+    double H = i < hAuto.size() && hAuto[i] ? *hAuto[i] : champElement(el, "H");
+    Json sansDetail = el;
+    sansDetail["detail"] = false;
+    Marches d = geometrieMarches(sansDetail, type, n, H);
+    Marches m = geometrieMarches(el, type, n, H);
+    Json gis = Json::array(), hcs = Json::array();
+    for (double g : d.girons) gis.push_back(g);
+    for (double h : d.contre) hcs.push_back(h);
+    double somme = m.total();
+    bool ok = type == "droit" ? std::fabs(somme - H) <= 0.005 : somme <= H + 0.005;
+    out.push_back(Json{{"defauts", Json{{"gis", std::move(gis)}, {"hcs", std::move(hcs)}}},
+                       {"somme", somme},
+                       {"H", H},
+                       {"ok", ok}});
+  }
+  return out;
+}
+
+Json positionsExterieures(const Json& items, size_t nb, const Profil& pr) {
+  Json out = Json::array();
+  if (!items.is_array()) return out;
+  for (size_t i = 0; i < items.size(); ++i) {
+    const Json& el = items[i];
+    std::string type = el.is_object() ? typeElement(el) : "";
+    if (i >= nb || pr.forme != "rect" || (type != "droitExt" && type != "romanExt")) {
+      out.push_back(nullptr);
+      continue;
+    }
+    PlacementParoi pl = placementParoi(el, pr.L, pr.l);
+    double cote = pl.paroi == "pb" ? pr.l : pr.L;
+    double taille = 2 * pl.demi;
+    double cg = pl.centre + cote / 2 - pl.demi;
+    out.push_back(Json{{"cg", std::max(0.0, cg)}, {"cd", std::max(0.0, cote - taille - cg)}});
+  }
+  return out;
+}
+
+}  // namespace qv

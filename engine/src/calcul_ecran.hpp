@@ -1,0 +1,26 @@
+// Values of the calculation that the calculator screen shows beside the
+// fields: the automatic floor dimensions, the per-step defaults and their
+// check, the automatic positions of exterior stairs.
+#pragma once
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+#include "json.hpp"
+#include "profil.hpp"
+
+namespace qv {
+
+// `calcul.auto`: {cIn, dPg, dPd, dR}, each a number or null.
+Json valeursAuto(const Profil& pr, const Diamant& dm, const MarcheSecu& ms);
+
+// `calcul.marches`: per element, null or {defauts: {gis, hcs}, somme, H, ok}
+// for the kinds whose steps can be entered one by one.
+Json marchesSaisies(const Json& items, size_t nb, const std::vector<std::optional<double>>& hAuto);
+
+// `calcul.positionsExt`: per element, null or {cg, cd} for an exterior stair
+// on a rectangular pool: the distance from the corner as placed, and what
+// remains of the wall on the other side.
+Json positionsExterieures(const Json& items, size_t nb, const Profil& pr);
+
+}  // namespace qv
