@@ -338,6 +338,62 @@
     h('small', null, [a.famille, a.type].filter(Boolean).map(txt).join(' · ')))));
   }
 
+  // ---- laid-area entries: the used m² of the pool (or of a free surface, a
+  // tank) that the user may replace by his own figure; texts from the engine ----
+  let textesPose = null;
+  const posePour = () => {
+    if (!textesPose || textesPose.pour !== E.lang()) textesPose = { pour: E.lang(), t: objet(E.appeler('pose-textes', { lang: E.lang() })) };
+    return textesPose.t;
+  };
+  function rafraichirPose(calcul) {
+    const boite = $('m2PoseSaisies');
+    if (!boite) return;
+    const o = objet(E.projet.opts);
+    const actif = !!o.fournir && o.memb === 'posee';
+    const t = posePour();
+    const bloque = document.querySelector('#m2PoseCarte [data-mode-bloque]');
+    E.cacher(bloque, !(actif && calcul.devisPoseIncomplet === true));
+    const entrees = actif && Array.isArray(calcul.libresPose) ? calcul.libresPose.filter((e) => e && typeof e === 'object') : [];
+    const auto = entrees.some((e) => e.automatique === true && e.qte !== null);
+    E.texte($('m2PoseRepli'), auto ? txt(t.repli) : '');
+    E.cacher($('m2PoseRepli'), !auto);
+    E.cacher(boite, !entrees.length);
+    if (boite.contains(document.activeElement)) return;
+    const items = Array.isArray(E.projet.items) ? E.projet.items : [];
+    const zones = objet(t.zones);
+    boite.replaceChildren(...entrees.map((e) => {
+      const it = typeof e.i === 'number' ? objet(items[e.i]) : null;
+      const nom = it ? (txt(it.nom) || '#' + (e.i + 1)) + ' · ' + txt(zones[e.zone]) : txt(zones[e.zone]);
+      const manuel = e.automatique === false && typeof e.qte === 'number';
+      return h('label.champ', { 'data-pose-i': txt(e.i), 'data-pose-zone': txt(e.zone) },
+        h('span.lib', null, nom, ' ', h('small', null, txt(t.consomme) + ' : ' + E.num(e.consomme))),
+        h('span.saisie', null, h('input', { inputmode: 'decimal', autocomplete: 'off', 'aria-label': nom + ' · ' + txt(t.retenu),
+          placeholder: E.num(e.consomme), valeur: manuel ? E.numBrut(e.qte) : '' }), h('i', null, 'm²')));
+    }));
+  }
+  function saisiePose(ev) {
+    const champ = ev.target.closest && ev.target.closest('[data-pose-zone]');
+    if (!champ || !E.calcul) return;
+    const zone = champ.getAttribute('data-pose-zone'), i = champ.getAttribute('data-pose-i');
+    const e = (E.calcul.libresPose || []).find((x) => x && txt(x.i) === i && x.zone === zone);
+    if (!e) return;
+    const v = E.lire(ev.target.value);
+    const choix = v > 0 ? { mode: 'manuel', qte: v } : { mode: 'auto' };
+    const p = E.projet;
+    if (typeof e.i === 'number') {
+      const it = Array.isArray(p.items) ? p.items[e.i] : null;
+      if (!it || typeof it !== 'object') return;
+      if (e.bac) it.m2PoseParZone = Object.assign({}, objet(it.m2PoseParZone), { [zone]: choix });
+      else it.m2Pose = Object.assign({ zone }, choix);
+    } else {
+      if (!p.opts || typeof p.opts !== 'object') p.opts = {};
+      const avant = objet(p.opts.m2PoseChantier);
+      const zones = avant.cle === e.cle ? objet(avant.zones) : {};
+      p.opts.m2PoseChantier = { cle: e.cle, zones: Object.assign({}, zones, { [zone]: choix }) };
+    }
+    E.recalculer();
+  }
+
   // Refresh after each recomputation (tables updated in place).
   E.rafraichirDevis = (calcul) => {
     if (!tarifsConstruits) construireTarifs();
@@ -346,11 +402,13 @@
     rafraichirListes(calcul);
     rafraichirAcc(calcul);
     rafraichirExtras(calcul);
+    rafraichirPose(calcul);
   };
 
   E.initDevis = () => {
     $('corpsAcc').addEventListener('focusout', () => setTimeout(() => rafraichirAcc(E.calcul), 0));
     $('extraRecherche').addEventListener('input', chercher);
+    if ($('m2PoseSaisies')) $('m2PoseSaisies').addEventListener('input', saisiePose);
     $('extraLibre').addEventListener('click', () => {
       const x = { id: nouvelId(), code: '', lib: '', u: 'u', qte: 1, pu: 0 };
       extras().push(x);
