@@ -1,24 +1,51 @@
 // One edit of the calculator, from the input event to the redrawn result
 // sheet, in headless Chromium against the real host: median and 95th
 // percentile over 200 edits, on the default record and on a heavy one.
+// An edit ends once the listener has run, the microtasks it queued (mutation
+// observers such as the translation layer's) have run and the sheet has been
+// laid out again. The time spent inside the engine is reported per entry, so
+// that the page's own share shows.
 import { startHost, stopHost, launchBrowser, openPage, ORIGINE } from '../tests/browser/lib.mjs';
 
 const N = 200;
 
-async function mesurer(page) {
-  return page.evaluate(async (n) => {
-    const champ = document.querySelector('[data-k="L"]');
+async function mesurer(page, selecteur) {
+  return page.evaluate(async ([n, sel]) => {
+    const M = window.QV_MOTEUR;
+    const natif = M.appeler;
+    const moteur = new Map();
+    let dansMoteur = 0;
+    M.appeler = function (nom, args) {
+      const t = performance.now();
+      try { return natif.call(this, nom, args); } finally {
+        const d = performance.now() - t;
+        dansMoteur += d;
+        moteur.set(nom, (moteur.get(nom) || 0) + d);
+      }
+    };
+    const champ = document.querySelector(sel);
+    const feuille = document.getElementById('feuille');
     const temps = [];
-    for (let i = 0; i < n; i++) {
-      champ.value = String(8 + (i % 50) / 10).replace('.', ',');
-      const t0 = performance.now();
-      champ.dispatchEvent(new Event('input', { bubbles: true }));
-      temps.push(performance.now() - t0);
-      await new Promise((r) => setTimeout(r, 0));
+    const moteurParEdit = [];
+    try {
+      for (let i = 0; i < n; i++) {
+        champ.value = String(8 + (i % 50) / 10).replace('.', ',');
+        dansMoteur = 0;
+        const t0 = performance.now();
+        champ.dispatchEvent(new Event('input', { bubbles: true }));
+        await null;
+        void feuille.getBoundingClientRect().height;
+        temps.push(performance.now() - t0);
+        moteurParEdit.push(dansMoteur);
+        await new Promise((r) => setTimeout(r, 0));
+      }
+    } finally {
+      M.appeler = natif;
     }
-    temps.sort((a, b) => a - b);
-    return { mediane: temps[Math.floor(n / 2)], p95: temps[Math.floor(n * 0.95)] };
-  }, N);
+    const q = (l, f) => [...l].sort((a, b) => a - b)[Math.min(l.length - 1, Math.floor(l.length * f))];
+    const parEntree = [...moteur].map(([nom, t]) => [nom, t / n]).sort((a, b) => b[1] - a[1]);
+    return { mediane: q(temps, 0.5), p95: q(temps, 0.95), moteur: q(moteurParEdit, 0.5), parEntree };
+  }, [N, selecteur]);
 }
 
 const hote = await startHost();
@@ -28,7 +55,13 @@ try {
   await page.evaluate(() => localStorage.clear());
   await page.reload();
   await page.waitForFunction(() => document.documentElement.classList.contains('qv-pret'), null, { timeout: 60000 });
-  const defaut = await mesurer(page);
+  const f = (x) => x.toFixed(2) + ' ms';
+  const montrer = (nom, r) => {
+    console.log(`edit to redrawn sheet, ${nom}: median ${f(r.mediane)}, p95 ${f(r.p95)} (engine median ${f(r.moteur)} per edit: `
+      + r.parEntree.map(([e, t]) => `${e} ${t.toFixed(2)}`).join(', ') + ')');
+  };
+  const defaut = await mesurer(page, '[data-k="L"]');
+  montrer('default record', defaut);
   // The heaviest record: three of each element kind, floor in its own membrane,
   // twenty extra lines, every supply listed.
   await page.evaluate(() => {
@@ -42,11 +75,12 @@ try {
     tout.checked = true;
     tout.dispatchEvent(new Event('change', { bubbles: true }));
   });
-  const lourd = await mesurer(page);
-  const f = (x) => x.toFixed(2) + ' ms';
-  console.log(`edit to redrawn sheet, default record: median ${f(defaut.mediane)}, p95 ${f(defaut.p95)}`);
-  console.log(`edit to redrawn sheet, heavy record (30 elements, 2 membranes, 20 extra lines): median ${f(lourd.mediane)}, p95 ${f(lourd.p95)}`);
-  console.log(`target p95 < 16 ms: ${defaut.p95 < 16 && lourd.p95 < 16 ? 'met' : 'not met'}`);
+  const lourd = await mesurer(page, '[data-k="L"]');
+  montrer('heavy record (30 elements, 2 membranes, 20 extra lines)', lourd);
+  const element = await mesurer(page, '#elements [data-el="0"] [data-f="w"]');
+  montrer('heavy record, a field of an element card', element);
+  const ok = [defaut, lourd, element].every((r) => r.p95 < 16);
+  console.log(`target p95 < 16 ms: ${ok ? 'met' : 'not met'}`);
 } finally {
   await nav.close();
   await stopHost(hote);

@@ -53,9 +53,21 @@ const SCENARIOS = [
       await p.selectOption('[data-k="angles"]', 'arrondi');
       assert.equal((await stocke(p)).r, '0,3', 'a radius above 0 stays');
       await taper(p, '[data-k="r"]', '0');
-      await p.selectOption('[data-k="angles"]', 'vif');
-      assert.equal(await visible(p, '[data-k="r"]'), false);
-      await p.selectOption('[data-k="angles"]', 'arrondi');
+      // Both changes in one task, so the radius field still has the focus the
+      // browser takes from a hidden field only later: the worst case, always.
+      const cache = await p.evaluate(() => {
+        const angles = document.querySelector('[data-k="angles"]');
+        const choisir = (v) => {
+          angles.value = v;
+          angles.dispatchEvent(new Event('change', { bubbles: true }));
+        };
+        choisir('vif');
+        const r = document.querySelector('[data-k="r"]');
+        const etat = { focalise: r === document.activeElement, cache: !!r.closest('[hidden]') };
+        choisir('arrondi');
+        return etat;
+      });
+      assert.deepEqual(cache, { focalise: true, cache: true }, 'sharp corners hide the radius');
     },
     verifier: async (p) => {
       assert.equal(await visible(p, '[data-k="r"]'), true);
@@ -210,7 +222,7 @@ const SCENARIOS = [
       assert.equal(await visible(p, '#corpsAcc tr[data-acc="159005"]'), true, 'the row stays while it is being typed in');
       await p.click('[data-k="L"]');
       // The supplies table is redrawn just after the field loses the focus.
-      for (let i = 0; i < 40 && await visible(p, '#corpsAcc tr[data-acc="159005"]'); i++) await p.waitForTimeout(50);
+      await p.waitForFunction(() => document.querySelector('#corpsAcc tr[data-acc="159005"]').hidden);
       assert.equal(await visible(p, '#corpsAcc tr[data-acc="159005"]'), false, 'a line of quantity 0 is hidden');
       await p.check('[data-k="accAll"]');
       assert.equal(await p.$eval('#corpsAcc tr[data-acc="159005"] [data-tot]', (el) => el.textContent), '—');

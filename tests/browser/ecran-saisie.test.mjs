@@ -15,12 +15,15 @@ const MAUVAIS = ['abc', '  ', '12,5,3', '-4', '1e308', '99999999999'];
 test('bad input: the form keeps what was typed, the sheet never shows NaN, reload keeps every text', async () => {
   const p = await b.page();
   await p.click('[data-ajout="plage"]');
+  await p.check('#elements [data-el="0"] [data-f="detail"]');
+  await p.click('#extraLibre');
   await p.click('#grille summary');
-  // Every visible numeric field of the form, the element cards and the tables.
+  // Every visible numeric field of the form, the element cards (with the
+  // per-step fields), the extra lines and the tables.
   const champs = await p.$$eval('input[inputmode="decimal"]', (els) => els
     .filter((el) => !el.disabled && !el.readOnly && (el.offsetWidth || el.offsetHeight))
     .map((el) => {
-      const attrs = ['data-k', 'data-o', 'data-i', 'data-f', 'data-t', 'data-aq'].filter((a) => el.hasAttribute(a));
+      const attrs = ['data-k', 'data-o', 'data-i', 'data-f', 'data-hck', 'data-gik', 'data-xf', 'data-t', 'data-aq'].filter((a) => el.hasAttribute(a));
       return attrs.map((a) => `[${a}="${el.getAttribute(a)}"]`).join('');
     }));
   assert.ok(champs.length > 40, `numeric fields found: ${champs.length}`);
@@ -46,8 +49,9 @@ test('bad input: the form keeps what was typed, the sheet never shows NaN, reloa
   for (const [sel, texte] of Object.entries(tapes)) {
     if (!(await p.$(sel)) || !(await p.isVisible(sel))) continue;
     const v = await p.$eval(sel, (el) => el.value);
-    // Prices are numbers in the record: an unreadable one is 0, shown empty.
-    if (sel.startsWith('[data-t=')) continue;
+    // Prices are numbers in the record: an unreadable one is 0, shown empty;
+    // an extra line shows the price its quote line was given.
+    if (sel.startsWith('[data-t=') || sel === '[data-xf="pu"]') continue;
     // Typed supply quantities are stored trimmed.
     assert.equal(v, sel.startsWith('[data-aq=') ? texte.trim() : texte, `${sel} after reload`);
   }
@@ -63,7 +67,7 @@ test('user data is inserted as text: markup typed in a name or a free line stays
   await p.click('#extraLibre');
   await p.fill('#extrasCorps [data-xf="lib"]', piege);
   await taper(p, '#extrasCorps [data-xf="pu"]', '10');
-  await p.waitForTimeout(300);
+  await p.waitForFunction((t) => document.getElementById('corpsLignes').innerText.includes(t), piege);
   assert.equal(await p.evaluate(() => window.__pwned), undefined);
   assert.equal(await p.$$eval('#feuille img, #extrasBox img', (l) => l.length), 0);
   assert.ok((await p.innerText('#corpsLignes')).includes(piege));

@@ -366,6 +366,8 @@
     const plages = Array.isArray(calcul.plages) ? calcul.plages : [];
     const pl = tab(calcul, 'placement', i);
     const reste = (lim, taille, debut) => Math.max(0, lim - taille - debut);
+    const ext = tab(calcul, 'positionsExt', i);
+    if (ext && typeof ext.cg === 'number' && typeof ext.cd === 'number') return { cg: ext.cg, cd: ext.cd };
     if (it.type === 'plage') {
       const b = plages.find((x) => x && x.i === i);
       if (b && typeof b.bs === 'number') return { ca: b.bs, cb: reste(b.lim, b.be - b.bs, b.bs) };
@@ -382,6 +384,12 @@
   }
 
   // ---- edits ----
+  // The per-step lists follow the stair's height as calculated when it has one.
+  function avecHauteur(changement) {
+    const hA = tab(E.calcul, 'hAuto', changement.element);
+    if (typeof hA === 'number') changement.hAuto = hA;
+    return changement;
+  }
   // Returns true when the edit was an element's.
   E.saisieElement = (el) => {
     const i = Number(el.getAttribute('data-i'));
@@ -394,7 +402,7 @@
       const liste = Array.isArray(it[f]) ? it[f].slice() : [];
       while (liste.length <= k) liste.push('');
       liste[k] = el.value;
-      E.effet({ element: i, champ: f, valeur: liste });
+      E.effet(avecHauteur({ element: i, champ: f, valeur: liste }));
       E.recalculer();
       return true;
     }
@@ -402,7 +410,7 @@
     if (!f) return true;
     const v = el.type === 'checkbox' ? el.checked : el.value;
     const avaitCotes = it.ca !== undefined || it.cb !== undefined;
-    E.effet({ element: i, champ: f, valeur: v });
+    E.effet(avecHauteur({ element: i, champ: f, valeur: v }));
     const rebatir = REBATIR.includes(f) || (f === 'place' && ['bac', 'romanExt', 'droitExt'].includes(it.type))
       || (f === 'angle' && avaitCotes) || (f === 'angle' && it.type === 'roman') || (f === 'n' && it.detail === true);
     if (rebatir) E.reconstruireElements();

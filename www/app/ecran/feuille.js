@@ -85,60 +85,80 @@
     E.cacher(box, !warns.length);
   }
 
-  const ligne = (classe, lib, val, sous, attrs) => h('tr' + (classe ? '.' + classe : ''), attrs || null,
-    h('td', null, lib, sous ? h('small.formule', null, sous) : null),
-    h('td.num', null, val));
-  const groupe = (nom) => h('tr.groupe', null, h('th', { colspan: 2, scope: 'colgroup' }, nom));
+  // Rows are described as data first; only the rows whose description changed
+  // are rebuilt, so that a keystroke does not rebuild the whole table (and the
+  // translation layer does not walk it again).
+  // {classe, lib, ad, notr, sous, val, negatif} or {groupe} or {bloquant}.
+  function rangee(d) {
+    if (d.groupe !== undefined) return h('tr.groupe', null, h('th', { colspan: 2, scope: 'colgroup' }, d.groupe));
+    if (d.bloquant !== undefined) return h('tr.bloquant', null, h('td', { colspan: 2 }, d.bloquant));
+    const lib = h('span', { 'data-notr': d.notr || null }, d.lib, d.ad ? h('span.tag-ad', null, ' ', T('ANTIDÉRAPANT')) : null);
+    const val = d.negatif ? h('span.negatif', { title: T('déduction') }, d.val) : d.val;
+    return h('tr' + (d.classe ? '.' + d.classe : ''), null,
+      h('td', null, lib, d.sous ? h('small.formule', null, d.sous) : null),
+      h('td.num', null, val));
+  }
+  function poser(corps, descriptions) {
+    const lignes = corps.rows;
+    descriptions.forEach((d, k) => {
+      const sig = JSON.stringify(d);
+      const tr = lignes[k];
+      if (tr && tr.__sig === sig) return;
+      const neuf = rangee(d);
+      neuf.__sig = sig;
+      if (tr) tr.replaceWith(neuf); else corps.append(neuf);
+    });
+    while (lignes.length > descriptions.length) lignes[lignes.length - 1].remove();
+  }
 
   function tableLignes(c) {
     const rows = [];
+    const ligne = (classe, lib, val, sous) => rows.push({ classe, lib, val, sous: sous || '' });
     let grp = null;
     for (const l of Array.isArray(c.lines) ? c.lines : []) {
       if (!l || typeof l !== 'object') continue;
-      if (l.grp !== grp) { grp = l.grp; rows.push(groupe(T(txt(grp)))); }
+      if (l.grp !== grp) { grp = l.grp; rows.push({ groupe: T(txt(grp)) }); }
       const m2 = nb(l.m2);
-      const lib = h('span', null, T(txt(l.label)), l.ad ? h('span.tag-ad', null, ' ', T('ANTIDÉRAPANT')) : null);
-      const val = h('span', { class: m2 < 0 ? 'negatif' : null, title: m2 < 0 ? T('déduction') : null }, E.num(m2));
-      rows.push(ligne(l.ad ? 'ad' : '', lib, val, l.formula ? T(txt(l.formula)) : null));
+      rows.push({ classe: l.ad ? 'ad' : '', lib: T(txt(l.label)), ad: !!l.ad, val: E.num(m2), negatif: m2 < 0, sous: l.formula ? T(txt(l.formula)) : '' });
     }
-    rows.push(ligne('tot', T('Surface nette développée'), E.num(nb(c.net))));
-    rows.push(groupe(T('Matière consommée (lisse)')));
+    ligne('tot', T('Surface nette développée'), E.num(nb(c.net)));
+    rows.push({ groupe: T('Matière consommée (lisse)') });
     for (const m of Array.isArray(c.mat) ? c.mat : []) {
       if (!m || typeof m !== 'object') continue;
-      rows.push(ligne('', T(txt(m.label)), E.num(nb(m.m2)), m.formula ? T(txt(m.formula)) : null));
+      ligne('', T(txt(m.label)), E.num(nb(m.m2)), m.formula ? T(txt(m.formula)) : '');
     }
-    rows.push(ligne('tot', T('Matière lisse'), E.num(nb(c.matLisse))));
-    if (nb(c.matAD) > 0) rows.push(ligne('tot', T('Matière antidérapante'), E.num(nb(c.matAD))));
+    ligne('tot', T('Matière lisse'), E.num(nb(c.matLisse)));
+    if (nb(c.matAD) > 0) ligne('tot', T('Matière antidérapante'), E.num(nb(c.matAD)));
 
-    rows.push(groupe(T('Devis (€ HT)')));
+    rows.push({ groupe: T('Devis (€ HT)') });
     if (c.devisPoseIncomplet === true) {
-      rows.push(h('tr.bloquant', null, h('td', { colspan: 2 }, E.textesMode.bloquant())));
+      rows.push({ bloquant: E.textesMode.bloquant() });
     } else {
       const sections = E.sections(c);
       let options = 0;
       for (const s of sections) {
-        if (s.nom) rows.push(groupe(T(s.nom)));
+        if (s.nom) rows.push({ groupe: T(s.nom) });
         for (const l of s.lignes) {
           const code = E.codeAffiche(l);
           const u = txt(l.unite);
           const q = E.num(nb(l.qte), u === 'm²' || u === 'ml' ? 2 : 0);
           const detail = (code ? code + ' · ' : '') + q + ' ' + T(u) + ' × ' + E.eur(nb(l.pu));
-          rows.push(ligne('devis', h('span', { 'data-notr': l.extra ? true : null }, l.extra ? txt(l.lib) : T(txt(l.lib))), E.eur(nb(l.tot)), detail));
+          rows.push({ classe: 'devis', lib: l.extra ? txt(l.lib) : T(txt(l.lib)), notr: !!l.extra, val: E.eur(nb(l.tot)), sous: detail });
         }
-        if (s.nom) rows.push(ligne('sous-total', T('Sous-total ' + s.nom.toLowerCase()), E.eur(s.total)));
+        if (s.nom) ligne('sous-total', T('Sous-total ' + s.nom.toLowerCase()), E.eur(s.total));
         if (s.option) options += s.total;
       }
       const taux = E.lire(E.projet.tva);
       const avec = options > 0;
       if (avec) {
         const sans = nb(c.totalHT) - options;
-        rows.push(ligne('tot', T('Total HT sans option'), E.eur(sans)));
-        rows.push(ligne('tot', T('TTC sans option'), E.eur(sans * (1 + taux / 100))));
+        ligne('tot', T('Total HT sans option'), E.eur(sans));
+        ligne('tot', T('TTC sans option'), E.eur(sans * (1 + taux / 100)));
       }
-      rows.push(ligne('tot', T(avec ? 'Total HT avec options' : 'Total HT'), E.eur(nb(c.totalHT))));
-      rows.push(ligne('tot', T(avec ? 'TTC avec options' : 'TTC'), E.eur(nb(c.ttc))));
+      ligne('tot', T(avec ? 'Total HT avec options' : 'Total HT'), E.eur(nb(c.totalHT)));
+      ligne('tot', T(avec ? 'TTC avec options' : 'TTC'), E.eur(nb(c.ttc)));
     }
-    $('corpsLignes').replaceChildren(...rows);
+    poser($('corpsLignes'), rows);
   }
 
   E.remplirFeuille = (c) => {

@@ -229,6 +229,9 @@
     const [icone, txt, det] = ETATS[etat];
     const detail = det ? T(det) : E.textesMode.escalier();
     const titre = T(txt) + ' · ' + detail;
+    // Measuring forces a layout: only a marker that changed or reappears is
+    // measured here; resizes are followed by the observers below.
+    const change = el.dataset.etat !== etat || el.title !== titre || el.hidden;
     if (el.dataset.etat !== etat || el.title !== titre) {
       el.dataset.etat = etat;
       el.title = titre;
@@ -236,7 +239,7 @@
     }
     el.hidden = false;
     el.classList.toggle('accent', etat === 'fixe' || etat === 'escalier');
-    ajusterMarqueur(el);
+    if (change) ajusterMarqueur(el);
   }
   // Full, then text only, then icon only: the first that leaves 4 px before the
   // next field of the row and 8 px from the window edge.

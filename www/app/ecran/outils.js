@@ -86,8 +86,11 @@
   E.$ = (id) => document.getElementById(id);
   E.texte = (el, t) => { if (el && el.textContent !== t) el.textContent = t; };
   E.cacher = (el, cache) => { if (el && el.hidden !== !!cache) el.hidden = !!cache; };
-  // A control that has the keyboard focus is never rewritten by a refresh.
-  E.focalise = (el) => el === document.activeElement;
+  // A control that has the keyboard focus is never rewritten by a refresh. One
+  // the visibility rules have just hidden is not being typed in, even while the
+  // browser has not yet moved the focus away from it (it does so later, in a task
+  // of its own), so its new value is written.
+  E.focalise = (el) => el === document.activeElement && !el.closest('[hidden]');
   E.valeur = (el, v) => { if (el && !E.focalise(el) && el.value !== v) el.value = v; };
 
   // Options of a select: [{v, t, notr, desactive}] or option groups {groupe, options}.
