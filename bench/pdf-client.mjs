@@ -1,0 +1,61 @@
+// Customer PDF, from the click on "Générer le PDF client" to the file handed
+// to the downloads facade (the facade's own work excluded), in headless
+// Chromium against the real host: median over 15 runs for the default record
+// and for a heavy one (every element kind, a quote of 60 extra lines on top).
+import { startHost, stopHost, launchBrowser, openPage, ORIGINE } from '../tests/browser/lib.mjs';
+
+const N = 15;
+
+async function mesurer(page, bouton) {
+  return page.evaluate(async ([n, bouton]) => {
+    const reel = window.quorin;
+    const temps = [];
+    let fin = null;
+    window.quorin = { use: () => ({ save: ({ data }) => { fin(data); return Promise.resolve({}); } }) };
+    try {
+      for (let i = 0; i < n; i++) {
+        const t0 = performance.now();
+        const fait = new Promise((r) => { fin = r; });
+        document.querySelector(bouton).click();
+        const blob = await fait;
+        temps.push(performance.now() - t0);
+        if (!blob || !blob.size) throw new Error('empty PDF');
+        await new Promise((r) => setTimeout(r, 50));
+      }
+    } finally {
+      window.quorin = reel;
+    }
+    temps.sort((a, b) => a - b);
+    return { mediane: temps[Math.floor(n / 2)], max: temps[n - 1] };
+  }, [N, bouton]);
+}
+
+const hote = await startHost();
+const nav = await launchBrowser();
+try {
+  const page = await openPage(nav, { url: `${ORIGINE}/?lang=fr` });
+  await page.evaluate(() => localStorage.clear());
+  await page.reload();
+  await page.waitForFunction(() => document.documentElement.classList.contains('qv-pret'), null, { timeout: 60000 });
+  await page.evaluate(() => {
+    const p = window.__ecran.projet();
+    p.tarifs = { KVPPARTICU: 30, posefeutre: 6, Marcheescalier: 45, F_aquacolor: 19.9 };
+    window.__ecran.rafraichir();
+  });
+  const f = (x) => x.toFixed(1) + ' ms';
+  const d = await mesurer(page, '#btnPdf');
+  console.log(`customer PDF, default record: median ${f(d.mediane)}, max ${f(d.max)} (target < 1000 ms)`);
+  await page.evaluate(() => {
+    const kinds = ['droit', 'angle', 'roman', 'plage', 'coffre', 'libre', 'romanExt', 'droitExt', 'poly', 'bac'];
+    for (const t of kinds) { const b = document.querySelector(`[data-ajout="${t}"]`); if (b) b.click(); }
+    const p = window.__ecran.projet();
+    p.extras = Array.from({ length: 60 }, (_, i) => ({ lib: 'Article ' + (i + 1), qte: i + 1, pu: 10 + i, u: 'u' }));
+    window.__ecran.rafraichir();
+  });
+  const lourd = await mesurer(page, '#btnPdf');
+  const lignes = await page.evaluate(() => window.__ecran.calcul().devis.length);
+  console.log(`customer PDF, heavy record (${lignes} quote lines): median ${f(lourd.mediane)}, max ${f(lourd.max)} (target < 1000 ms)`);
+} finally {
+  await nav.close();
+  await stopHost(hote);
+}

@@ -1,0 +1,188 @@
+// The customer's measurement and quote PDF, produced by the real page on the
+// real host for a table of records, caught as a download and read back with
+// poppler (pdftotext, pdfimages). The first pages of each file are kept as PNG
+// under $QV_BUILD/artefacts for a look by eye.
+import test from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import path from 'node:path';
+
+import { startHost, stopHost, launchBrowser, openPage, BUILD, ORIGINE, dossierTemporaire } from './lib.mjs';
+
+const ARTEFACTS = path.join(BUILD, 'artefacts');
+const TMP = dossierTemporaire('qv-pdf-');
+
+let hote;
+let nav;
+let page;
+test.before(async () => {
+  fs.mkdirSync(ARTEFACTS, { recursive: true });
+  hote = await startHost();
+  nav = await launchBrowser();
+  page = await openPage(nav, { url: `${ORIGINE}/?lang=fr` });
+  await page.evaluate(() => localStorage.clear());
+  await page.goto(page.url());
+  await page.evaluate(() => window.QV_MOTEUR_PRET.then(() => true));
+  await page.waitForFunction(() => document.documentElement.classList.contains('qv-pret'));
+});
+test.after(async () => {
+  if (nav) await nav.close();
+  await stopHost(hote);
+  fs.rmSync(TMP, { recursive: true, force: true });
+});
+
+const TARIFS = { KVPPARTICU: 30, posefeutre: 6, Marcheescalier: 45, deposeevac: 8, F_aquacolor: 19.9, poserails: 4.5 };
+
+// Puts `modif` over the default project (fields merged one level deep) and recomputes.
+async function poser(modif) {
+  await page.evaluate((m) => {
+    const p = window.__ecran.projet();
+    for (const [k, v] of Object.entries(m)) {
+      if (v && typeof v === 'object' && !Array.isArray(v) && p[k] && typeof p[k] === 'object') Object.assign(p[k], v);
+      else p[k] = v;
+    }
+    window.__ecran.rafraichir();
+  }, modif);
+}
+
+function lire(fichier) {
+  // pdftotext may or may not keep the blanks around the slash of a page number.
+  const texte = execFileSync('pdftotext', ['-layout', fichier, '-'], { encoding: 'utf8' }).replace(/(\d) ?\/ ?(\d)/g, '$1 / $2');
+  const pages = texte.split('\f').filter((s, i, a) => i < a.length - 1 || s.trim());
+  const images = execFileSync('pdfimages', ['-list', fichier], { encoding: 'utf8' }).split('\n').slice(2).filter(Boolean)
+    .map((l) => l.trim().split(/\s+/)).map((c) => ({ page: Number(c[0]), type: c[2], l: Number(c[3]), h: Number(c[4]), enc: c[8] }));
+  return { texte, pages, images, plat: texte.replace(/\s+/g, ' ') };
+}
+
+// Clicks a document button and returns the saved file read back.
+async function produire(nom, bouton = '#btnPdf') {
+  await page.evaluate(() => { document.getElementById('msgPdf').textContent = ''; });
+  const [dl] = await Promise.all([page.waitForEvent('download', { timeout: 120000 }), cliquer(bouton)]);
+  const fichier = path.join(TMP, dl.suggestedFilename());
+  await dl.saveAs(fichier);
+  await page.waitForFunction(() => /PDF enregistré/.test(document.getElementById('msgPdf').textContent));
+  execFileSync('pdftoppm', ['-png', '-r', '50', '-l', '2', fichier, path.join(ARTEFACTS, 'pdf-client-' + nom)]);
+  assert.deepEqual(fs.readFileSync(fichier).subarray(0, 5).toString(), '%PDF-');
+  return { nomFichier: dl.suggestedFilename(), ...lire(fichier) };
+}
+
+// The result sheet may sit in a step that is not shown; the button's own click runs.
+const cliquer = (sel) => page.evaluate((s) => document.querySelector(s).click(), sel);
+const nbLignes = () => page.evaluate(() => window.__ecran.calcul().devis.length);
+const lettres = (s) => s.replace(/\s+/g, ' ');
+
+test('measurement and quote: parties, pool sheet, totals, deposit with one option, legal mentions, file name', async () => {
+  await poser({
+    tarifs: TARIFS, tva: '20', ctype: 'part',
+    client: { nom: 'Élodie Martin', date: '2026-03-04', adr: '3 rue des Lilas', ville: '69000 Lyon', chantier: 'Villa Les Pins', notes: 'Accès par le portail nord', horsEtab: true },
+    ent: { nom: 'Piscines du Lac SARL', forme: 'SARL', acompte: '30', siret: '123456789', ape: '4322B', mediateur: 'CM2C', assur: 'Acme Assurances, Paris', assurnum: 'C-42' },
+    opts: { feutre: true, depose: false },
+  });
+  const d = await produire('defaut');
+  assert.equal(d.nomFichier, 'Metre-PVC-Elodie-Martin-2026-03-04.pdf');
+  const t = d.plat;
+  for (const s of ['Métré membrane PVC armé', 'Fiche technique du bassin et quantités de membrane', 'POSEUR', 'CLIENT', 'Élodie Martin',
+    'Chantier : Villa Les Pins', 'MEMBRANES ET COLORIS', 'COTES DU BASSIN', 'Rectangulaire', '8,00 m × 4,00 m', 'Plan et coupe', 'Surface nette développée',
+    'Matière lisse', 'DEVIS', 'Désignation', 'Total TTC', 'Option feutre', 'Récapitulatif', 'Total avec option', 'Conditions de règlement',
+    'Accès par le portail nord', 'Conditions et mentions légales', 'Bon pour accord', 'Lu et approuvé', 'délai de rétractation de 14 jours',
+    'Médiation de la consommation', 'CM2C', 'contrat n° C-42', 'Pose selon NF T54-804 (2019) : recouvrement 5 cm']) {
+    assert.ok(t.includes(s), `missing "${s}"`);
+  }
+  assert.ok(!t.includes('Piscines du Lac SARL SARL'), 'the legal form is not written twice');
+  assert.ok(t.includes('Pour Piscines du Lac SARL'));
+  // Figures: the engine's, with the deposit on the total without options.
+  const f = await page.evaluate(() => window.QV_MOTEUR.appeler('pdf-montants', { projet: window.__ecran.projet(), calcul: window.__ecran.calcul() }));
+  const eur = (x) => new Intl.NumberFormat('fr-FR', { style: 'currency', currency: 'EUR' }).format(x).replace(/\s/g, ' ');
+  assert.equal(f.options.length, 1);
+  assert.ok(t.includes(`Acompte de 30 % à la signature, soit ${eur(f.acompte.sansOption)} TTC sans option (${eur(f.acompte.avecOptions)} TTC avec option). Solde`), 'deposit sentence');
+  assert.ok(t.includes(eur(f.total.ttc)) && t.includes(eur(f.sansOption.ttc)));
+  // Two numberings: measurement pages "k / n" and quote pages "Devis · k / n".
+  const nd = d.pages.filter((p) => /Devis · \d+ \/ \d+/.test(p)).length;
+  const nm = d.pages.length - nd;
+  assert.ok(nm >= 2 && nd >= 1);
+  assert.ok(d.pages[0].includes(`1 / ${nm}`));
+  assert.ok(d.pages[nm].includes(`Devis · 1 / ${nd}`));
+  // The 3D picture when the preview can give one: exactly one JPEG of 1600 × 1000.
+  const webgl = await page.evaluate(() => { const c = document.createElement('canvas'); return !!(c.getContext('webgl') || c.getContext('experimental-webgl')); });
+  const jpeg = d.images.filter((i) => i.enc === 'jpeg');
+  const instantane = await page.evaluate(() => !!(window.QV_3D && typeof window.QV_3D.instantane === 'function' && window.QV_3D.instantane()));
+  if (webgl && instantane) assert.deepEqual(jpeg.map((i) => [i.l, i.h]), [[1600, 1000]]);
+  else assert.equal(jpeg.length, 0);
+});
+
+test('quote alone: VAT rates, line including VAT rounded from the cent, company form added once, reverse charge', async () => {
+  const cas = [
+    { tva: '10', pu: 123.45, ht: '123,45 €', ttc: '135,80 €', lib: 'TVA 10 %' },
+    { tva: '20', pu: 123.45, ht: '123,45 €', ttc: '148,14 €', lib: 'TVA 20 %' },
+    { tva: '5.5', pu: 99.99, ht: '99,99 €', ttc: '105,49 €', lib: 'TVA 5,5 %' },
+  ];
+  for (const c of cas) {
+    await poser({ tarifs: {}, tva: c.tva, ctype: 'part', opts: { feutre: false, depose: false, fournir: false, rails: false },
+      extras: [{ lib: 'Ligne témoin', qte: 1, pu: c.pu, u: 'u' }], client: { nom: 'Test', date: '2026-05-06' },
+      ent: { nom: 'Piscines du Lac SARL', forme: 'SAS', acompte: '0' } });
+    const d = await produire('devis-' + c.tva, '#btnPdfDevis');
+    assert.equal(d.nomFichier, 'Devis-Test-2026-05-06.pdf');
+    const ligne = d.texte.split('\n').find((l) => l.includes('Ligne témoin'));
+    assert.ok(ligne && ligne.includes(c.ht) && ligne.includes(c.ttc), `${c.tva}: ${ligne}`);
+    assert.ok(d.plat.includes(c.lib), c.lib);
+    assert.ok(d.plat.includes('Piscines du Lac SARL SAS'));
+    assert.ok(!d.plat.includes('Métré membrane PVC armé'), 'no measurement pages');
+    assert.ok(d.plat.includes('Règlement à la date d’échéance figurant sur la facture, sans escompte.'));
+    assert.equal(d.images.length, 0);
+  }
+  await poser({ tva: '0', ctype: 'pro', client: { regimeTva: 'autoliquidation', tvaintra: 'FR12345678901' } });
+  const d = await produire('autoliquidation', '#btnPdfDevis');
+  assert.ok(d.plat.includes('Autoliquidation'));
+  assert.ok(d.plat.includes('FR12345678901'));
+  assert.ok(d.plat.includes('pénalités au taux de trois fois'));
+});
+
+test('two option sections: "avec options"; signs outside Latin-1 dropped, € ’ … kept', async () => {
+  await poser({ tarifs: TARIFS, tva: '20', ctype: 'part', extras: [], opts: { feutre: true, depose: true, fournir: true },
+    client: { nom: 'Ωmega Δelta’s…', date: '2026-01-02', notes: 'Prix ≥ 100 € — œuvre √2 π' }, ent: { nom: 'Bleu', forme: '', acompte: '40' } });
+  const d = await produire('options');
+  const t = d.plat;
+  assert.ok(t.includes('Total avec options'));
+  assert.match(t, /TTC sans option \([^)]*TTC avec options\)\. Solde/);
+  assert.ok(t.includes('mega elta’s…'), 'Greek letters dropped, apostrophe and ellipsis kept');
+  assert.ok(!/[ΩΔ]/.test(t));
+  assert.ok(t.includes('Prix >= 100 € — oeuvre rac2 pi'));
+  assert.ok(t.includes('d’ancien revêtement PVC'), 'old lining in the waste mention');
+  assert.equal(d.nomFichier, 'Metre-PVC-mega-elta-s-2026-01-02.pdf');
+});
+
+test('a long quote breaks across pages: header repeated, quote pages numbered 1 / n … n / n', async () => {
+  const extras = Array.from({ length: 60 }, (_, i) => ({ lib: `Article supplémentaire numéro ${i + 1}`, qte: i + 1, pu: 10 + i, u: 'u' }));
+  await poser({ tarifs: TARIFS, tva: '20', extras, client: { nom: 'Long', date: '2026-02-03', notes: '' }, ent: { nom: 'Bleu', acompte: '30' } });
+  const d = await produire('long', '#btnPdfDevis');
+  const n = d.pages.length;
+  assert.ok(n >= 3, `${n} pages`);
+  d.pages.forEach((p, i) => {
+    assert.ok(p.includes(`Devis · ${i + 1} / ${n}`), `page ${i + 1}`);
+    if (/Article supplémentaire/.test(p)) assert.ok(/Désignation\s+Qté\s+Unité\s+PU HT\s+Total HT\s+TVA\s+Total TTC/.test(p), `header on page ${i + 1}`);
+  });
+  for (let i = 1; i <= 60; i++) assert.ok(d.plat.includes(`Article supplémentaire numéro ${i} `), `line ${i}`);
+});
+
+test('messages: empty quote alone refused, measurement without quote keeps its own footers, no facade', async () => {
+  await poser({ tarifs: {}, extras: [], opts: { feutre: false, depose: false, fournir: false, rails: false }, client: { nom: 'Vide', date: '2026-02-03' } });
+  if ((await nbLignes()) === 0) {
+    await cliquer('#btnPdfDevis');
+    await page.waitForFunction(() => document.getElementById('msgPdf').textContent === 'Le devis est vide : saisissez vos prix dans la grille de tarifs.');
+    const d = await produire('sans-devis');
+    assert.ok(!d.plat.includes('DEVIS'));
+    assert.ok(d.plat.includes('Bon pour accord'));
+    assert.ok(!/Devis · \d/.test(d.plat));
+    const n = d.pages.length;
+    d.pages.forEach((p, i) => assert.ok(p.includes(`${i + 1} / ${n}`)));
+  }
+  await page.evaluate(() => { window.__quorin = window.quorin; window.quorin = undefined; });
+  await cliquer('#btnPdf');
+  await page.waitForFunction(() => document.getElementById('msgPdf').textContent === 'L’enregistrement de fichiers n’est pas disponible dans cette vue.');
+  await page.evaluate(() => { window.quorin = { use: () => ({ save: () => Promise.reject(Object.assign(new Error('x'), { name: 'AbortError' })) }) }; });
+  await cliquer('#btnPdf');
+  await page.waitForFunction(() => document.getElementById('msgPdf').textContent === 'Enregistrement annulé');
+  await page.evaluate(() => { window.quorin = window.__quorin; });
+  assert.deepEqual(page.erreursPage, []);
+});
