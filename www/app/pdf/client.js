@@ -164,7 +164,8 @@
     for (const r of infos) {
       const z = objet(r.z);
       const desc = r.zone === 'Fond' ? objet(zones.fond).libelle : objet(zones.murs).libelle;
-      rangee(T('Rouleaux ' + txt(r.zone).toLowerCase()) + ' : ' + txt(desc) + ', ' + num(n(z.lz)) + ' × ' + num(r.rl) + ' m',
+      const tz = T('rouleaux ' + txt(r.zone).toLowerCase());
+      rangee(tz.charAt(0).toUpperCase() + tz.slice(1) + ' : ' + txt(desc) + ', ' + num(n(z.lz)) + ' × ' + num(r.rl) + ' m',
         Math.ceil(n(r.rolls) - 1e-9) + ' (' + num(r.rolls) + ')', { gras: true });
     }
     return y;
