@@ -35,7 +35,7 @@ const nav = await launchBrowser();
 try {
   const page = await openPage(nav, { url: `${ORIGINE}/?lang=fr` });
   await page.evaluate(() => localStorage.clear());
-  await page.reload();
+  await page.goto(page.url());
   await page.waitForFunction(() => document.documentElement.classList.contains('qv-pret'), null, { timeout: 60000 });
   await page.evaluate(() => {
     const p = window.__ecran.projet();
