@@ -13,12 +13,12 @@ export NODE_PATH := /usr/share/nodejs
 
 ENGINE_SRC := $(wildcard engine/src/*.cpp)
 EM_OBJ     := $(patsubst engine/src/%.cpp,$(EM)/obj/%.o,$(ENGINE_SRC)) $(EM)/obj/bindings.o
-EMFLAGS    := -std=c++20 -O2 -fexceptions -ffp-contract=off -I$(EM)/include -Iengine/src
-EMLINK     := -O2 -fexceptions -sMODULARIZE=1 -sEXPORT_NAME=createEngine -sALLOW_MEMORY_GROWTH=1 \
+EMFLAGS    := -std=c++20 -O2 -fwasm-exceptions -ffp-contract=off -I$(EM)/include -Iengine/src
+EMLINK     := -O2 -fwasm-exceptions -sMODULARIZE=1 -sEXPORT_NAME=createEngine -sALLOW_MEMORY_GROWTH=1 \
               -sENVIRONMENT=web,node -sEXPORTED_FUNCTIONS=_qv_appeler,_malloc,_free \
               -sEXPORTED_RUNTIME_METHODS=UTF8ToString,stringToUTF8,lengthBytesUTF8
 
-.PHONY: setup build build-only wasm www native run test bench fuzz clean
+.PHONY: FORCE setup build build-only wasm www native run test bench fuzz clean
 
 setup:
 	@bash scripts/setup.sh
@@ -36,11 +36,17 @@ build-only:
 $(EM)/include/nlohmann:
 	@mkdir -p $(EM)/include && ln -sfn /usr/include/nlohmann $@
 
-$(EM)/obj/%.o: engine/src/%.cpp | $(EM)/include/nlohmann
+# Objects depend on the flags they were compiled with: a change of flags
+# (exception model, optimisation) rebuilds them instead of mixing models.
+$(EM)/flags: FORCE
+	@mkdir -p $(EM)
+	@echo '$(EMFLAGS) | $(EMLINK)' | cmp -s - $@ || echo '$(EMFLAGS) | $(EMLINK)' > $@
+
+$(EM)/obj/%.o: engine/src/%.cpp $(EM)/flags | $(EM)/include/nlohmann
 	@mkdir -p $(dir $@)
 	emcc $(EMFLAGS) -MMD -MP -c $< -o $@
 
-$(EM)/obj/bindings.o: engine/wasm/bindings.cpp | $(EM)/include/nlohmann
+$(EM)/obj/bindings.o: engine/wasm/bindings.cpp $(EM)/flags | $(EM)/include/nlohmann
 	@mkdir -p $(dir $@)
 	emcc $(EMFLAGS) -MMD -MP -c $< -o $@
 

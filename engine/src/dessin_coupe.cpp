@@ -74,8 +74,14 @@ class Coupe {
   Json pointJ(double u, double d) const { return Json::array({r2(X(u)), r2(Y(d))}); }
   // Appends a point unless it repeats the last one.
   void suite(Json& pts, double u, double d) const {
-    Json q = pointJ(u, d);
-    if (pts.empty() || pts.back() != q) pts.push_back(std::move(q));
+    // Compared as numbers: the JSON comparison of two float arrays has not
+    // given the same answer in both builds.
+    double x = r2(X(u)), y = r2(Y(d));
+    if (!pts.empty()) {
+      const Json& b = pts.back();
+      if (b.size() == 2 && b[0].get<double>() == x && b[1].get<double>() == y) return;
+    }
+    pts.push_back(Json::array({x, y}));
   }
 
   void extensions();

@@ -86,9 +86,14 @@ test('the window takes its size from the screen, centred, with its minimum size,
   for (const [[L, H], [l, h], [px, py]] of cas) {
     const ecran = await ecranVirtuel(L, H);
     try {
-      const f = await ouvrir(t, ecran, 'return { l: innerWidth, h: innerHeight, titre: document.title };');
+      // The engine module compiles in this web view too (its exception model
+      // must be one WebKit knows) and answers a calculation.
+      const f = await ouvrir(t, ecran, `await window.QV_MOTEUR_PRET;
+        const c = window.QV_MOTEUR.appeler('calc', { projet: { L: 8, l: 4, h1: 1.25, h2: 1.25, fond: 'plat', items: [] } });
+        return { l: innerWidth, h: innerHeight, titre: document.title, perimetre: c.P };`);
       const [vue] = await attendreQue(() => f.sondes().length && f.sondes(), 120000, 'the page');
       assert.deepEqual([vue.l, vue.h], [l, h], `view on ${L}x${H}`);
+      assert.equal(vue.perimetre, 24);
       const info = x(ecran.display, 'xwininfo', ['-name', 'Tovelisk']);
       const lire = (cle) => Number(new RegExp(`${cle}:\\s+(-?\\d+)`).exec(info)[1]);
       assert.deepEqual([lire('Width'), lire('Height')], [l, h], `window on ${L}x${H}`);
