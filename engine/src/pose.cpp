@@ -75,6 +75,7 @@ BassinPose bassin(const Json& projet, const ContextePose& cx) {
   b.rotAd = cx.regles.ad.rotationAutorisee;
   b.along = cx.sensFond != "larg";
   b.diamant = cx.diamant, b.marcheSecu = cx.marcheSecu;
+  b.gMurs = choixZone(projet, "murs").g, b.gFond = choixZone(projet, "fond").g;
   ChoixZone ad = sensCoupe::choixAd(projet);
   const Gamme* g = catalogue().gamme("aquastone");
   if (ad.g == "aquastone" && g)
@@ -164,6 +165,8 @@ Resultat parPieces(const Json& projet, const Json& calcul, const ContextePose& c
     fait = vrai(projet, "deduire", true) && piecesEscalierDroit(b, (*items)[restants[0]], calcul, pieces);
   else if (restants.size() == 1 && typeElement((*items)[restants[0]]) == "coffre")
     fait = vrai(projet, "deduire", true) && piecesCoffre(b, (*items)[restants[0]], calcul, pieces);
+  else
+    fait = piecesBanquette(b, *items, restants, calcul, pieces);
   if (!fait) {
     pieces.clear();
     fait = piecesGeneral(b, projet, calcul, restants, cx.diamant, cx.marcheSecu, pieces);

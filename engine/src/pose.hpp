@@ -57,6 +57,7 @@ struct BassinPose {
   bool diamant = false, marcheSecu = false;
   bool along = true;  // floor strips along the length
   bool adAquastone = false;  // anti-slip in the `aquastone` range with a colour of its list
+  std::string gMurs, gFond;  // ranges of the wall and floor membranes
 };
 
 // Wall panel pieces (one per band), from the panels of the outline.
@@ -67,6 +68,10 @@ void piecesPan(const std::string& id, double len, const std::function<double(dou
 bool piecesBassinSimple(const BassinPose& b, const Json& calcul, std::vector<PiecePose>& out);
 bool piecesEscalierDroit(const BassinPose& b, const Json& item, const Json& calcul, std::vector<PiecePose>& out);
 bool piecesCoffre(const BassinPose& b, const Json& item, const Json& calcul, std::vector<PiecePose>& out);
+// One bench across the shallow end, with up to two one-step corner steps at one
+// of its corners (against its front, on its top).
+bool piecesBanquette(const BassinPose& b, const Json& items, const std::vector<size_t>& elements, const Json& calcul,
+                     std::vector<PiecePose>& out);
 bool piecesGeneral(const BassinPose& b, const Json& projet, const Json& calcul, const std::vector<size_t>& elements,
                    bool diamant, bool marcheSecu, std::vector<PiecePose>& out);
 

@@ -344,7 +344,12 @@ bool piecesGeneral(const BassinPose& b, const Json& projet, const Json& calcul, 
         p.zone = pc.groupe;
         p.longueur = pc.lg;
         p.largeur = pc.w;
-        p.triangle = angle && pc.nom.rfind("dessus", 0) == 0;
+        // A corner step's tread is a trapezoid with 45° ends along the
+        // diagonal (the first, a triangle): its two end triangles are withdrawn.
+        if (angle && pc.nom.rfind("dessus", 0) == 0) {
+          if (pc.nom == "dessus de marche 1") p.triangle = true;
+          else p.retrait = pc.w * pc.w;
+        }
         v.push_back(p);
       }
     }

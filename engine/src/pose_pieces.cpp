@@ -198,3 +198,158 @@ bool piecesCoffre(const BassinPose& b, const Json& it, const Json& calcul, std::
 }
 
 }  // namespace qv
+
+namespace qv {
+
+namespace {
+// Reserves of the bench pool: along the walls, at a step's notch, at the
+// joint between the bench top and the wall above it.
+constexpr double kU = 0.02, kY = 0.01, kJoint = 0.01;
+const Json kVideP;
+
+bool gammeBanquette(const std::string& g) { return g == "aquacolor" || g == "aquasense" || g == "aquastone"; }
+
+struct MarcheAngle {
+  size_t i = 0;
+  double g = 0, riser = 0;
+};
+}  // namespace
+
+bool piecesBanquette(const BassinPose& b, const Json& items, const std::vector<size_t>& elements, const Json& calcul,
+                     std::vector<PiecePose>& out) {
+  if (!rectangleSimple(b) || b.fond != "plat" || !b.rotMurs || !b.rotFond) return false;
+  if (!gammeBanquette(b.gMurs) || !gammeBanquette(b.gFond) || std::fabs(b.W - b.Wf) > 1e-9) return false;
+  if (elements.empty() || elements.size() > 3 || !items.is_array()) return false;
+  const double H = b.h1, W = b.W, rec = b.rec, pied = b.pied;
+
+  // The bench: on the shallow-end width, one stretch over the whole wall, no free side.
+  int banc = -1;
+  for (size_t i : elements) {
+    std::string t = typeElement(items[i]);
+    if (t == "plage") {
+      if (banc >= 0) return false;
+      banc = static_cast<int>(i);
+    } else if (t != "angle") {
+      return false;
+    }
+  }
+  if (banc < 0) return false;
+  const Json& it = items[banc];
+  const Json& plages = sousP(calcul, "plages");
+  const Json* pl = nullptr;
+  if (plages.is_array())
+    for (const auto& x : plages)
+      if (compte(x, "i", -1) == banc) pl = &x;
+  if (!pl || texte(*pl, "paroi") != "larg") return false;
+  const Json& morceaux = sousP(*pl, "morceaux");
+  if (!morceaux.is_array() || morceaux.size() != 1 || !morceaux[0].is_array() || morceaux[0].size() != 2) return false;
+  if (std::fabs(lireNombre(morceaux[0][0])) > 1e-6 || std::fabs(lireNombre(morceaux[0][1]) - b.l) > 1e-6) return false;
+  const Json& jAuto = sousP(calcul, "jAuto");
+  double joues = jAuto.is_array() && static_cast<size_t>(banc) < jAuto.size() && jAuto[banc].is_number()
+                     ? jAuto[banc].get<double>()
+                     : compte(it, "joues", 0);
+  if (joues != 0) return false;
+  double p = champElement(it, "p"), lb = champElement(it, "lb");
+  double Hb = champ(it, "H").is_null() ? H : nombre(it, "H");
+  if (!(p > 0) || !(lb > 0) || std::fabs(Hb - H) > 0.005) return false;
+
+  // Corner steps of one step, both at the same corner, one against the front
+  // and one on the top at most.
+  const Json& placement = sousP(calcul, "placement");
+  const Json& hAuto = sousP(calcul, "hAuto");
+  std::vector<MarcheAngle> face, dessus;
+  std::string coin;
+  for (size_t i : elements) {
+    if (static_cast<int>(i) == banc) continue;
+    const Json& el = items[i];
+    if (nombreMarches(el, "angle") != 1) return false;
+    const Json& pli = placement.is_array() && i < placement.size() ? placement[i] : kVideP;
+    if (compte(pli, "plage", -1) != banc || !vrai(pli, "positionne")) return false;
+    std::string c = texte(pli, "cote");
+    if (!coin.empty() && c != coin) return false;
+    coin = c;
+    double Hm = hAuto.is_array() && i < hAuto.size() && hAuto[i].is_number() ? hAuto[i].get<double>()
+                                                          : (champ(el, "H").is_null() ? H : nombre(el, "H"));
+    Marches m = geometrieMarches(el, "angle", 1, Hm);
+    if (m.girons.size() != 1 || m.contre.size() != 1) return false;
+    MarcheAngle ma{i, m.girons[0], std::min(Hm, m.contre[0])};
+    if (!(ma.g > std::sqrt(2.0) * kY)) return false;
+    (texte(el, "surB", "face") == "dessus" ? dessus : face).push_back(ma);
+  }
+  if (face.size() > 1 || dessus.size() > 1) return false;
+
+  // 1. Validity.
+  if (!(rec < W) || !(p < H) || H + pied > W + 1e-9 || lb + kU + kJoint > W + 1e-9) return false;
+  if (b.L + rec > b.RLm + 1e-9 || b.l + 0.10 > b.RLm + 1e-9 || b.l + 2 * kU > b.RLf + 1e-9) return false;
+  if (p + rec > W + 1e-9 || H - p + rec + pied > W + 1e-9) return false;
+  for (const auto* v : {&face, &dessus})
+    for (const auto& m : *v)
+      if (!(m.g < b.L - lb) || !(m.g < b.l)) return false;
+
+  std::vector<PiecePose> v;
+  // 2. Floor strips between the bench front and the deep end.
+  double longueur = b.L - lb + 2 * kU, largeur = b.l + 2 * kU;
+  double fl = b.along ? longueur : largeur, etendue = b.along ? largeur : longueur;
+  if (fl > b.RLf + 1e-9) return false;
+  double pas = W - rec;
+  double n = plafondQuotient((etendue - rec) / pas);
+  if (!(n >= 1) || n > kLesMax) return false;
+  for (int i = 0; i < static_cast<int>(n); ++i)
+    v.push_back(piece("F" + std::to_string(i + 1), "fond", fl, std::min(W, etendue - i * pas)));
+  if (!face.empty()) {
+    // The strip at the step's corner takes its notch: the last strip (across,
+    // the one against the bench; along, the one at the far corner), else the first.
+    const MarcheAngle& m = face[0];
+    bool loin = coin != "paroi";
+    PiecePose& f = (b.along && !loin) ? v.front() : v.back();
+    double besoin = m.g + kU + rec + kY;
+    if (f.largeur + 1e-9 < besoin) {
+      if (b.along || besoin > W + 1e-9) return false;
+      f.largeur = besoin;  // overlaps the strip before it more
+    }
+    double c = m.g - std::sqrt(2.0) * kY;
+    f.retrait = c * c / 2;
+  }
+
+  // 3. Walls.
+  v.push_back(piece("M1", "murs", b.L + rec, H + pied));
+  v.push_back(piece("M2", "murs", b.L + rec, H + pied));
+  v.push_back(piece("M3", "murs", b.l + 0.10, H + pied));
+  bool separes = p + rec + (H - p + rec + pied) <= W + 1e-9;
+  v.push_back(piece("M4", "murs", b.l + 0.10, separes ? p + rec : H + pied));
+  v.push_back(piece("BF", "murs", b.l + 0.10, H - p + rec + pied));
+  double reste = std::min(W, H + pied) - (p + rec);
+  int k = 0;
+  for (const auto* liste : {&face, &dessus})
+    for (const auto& m : *liste) {
+      ++k;
+      if (!(m.riser > 0)) continue;
+      PiecePose r = piece("R" + std::to_string(k), "murs", m.g * std::sqrt(2.0) + 2 * rec, m.riser + pied);
+      // Cut from the spare height of the whole shallow-end wall piece.
+      if (!separes && r.largeur <= reste + 1e-9 && r.longueur <= b.l + 0.10 + 1e-9) continue;
+      v.push_back(r);
+    }
+
+  // 4. Bench top and treads, anti-slip when so chosen.
+  bool ad = b.adAire > 0;
+  if (ad && !b.adAquastone) return false;
+  PiecePose dessusBanc = piece("B", ad && vrai(it, "ad", true) ? "ad" : "fond", b.l + 2 * kU, lb + kU + kJoint);
+  if (!dessus.empty()) {
+    double c = dessus[0].g - std::sqrt(2.0) * kY;
+    dessusBanc.retrait = c * c / 2;
+  }
+  v.push_back(dessusBanc);
+  k = 0;
+  for (const auto* liste : {&face, &dessus})
+    for (const auto& m : *liste) {
+      PiecePose t = piece("T" + std::to_string(++k), ad ? "ad" : "fond", m.g * std::sqrt(2.0) + 2 * kY,
+                          m.g / std::sqrt(2.0) + kY);
+      t.triangle = true;
+      v.push_back(t);
+    }
+  if (!toutTient(b, v)) return false;
+  out.insert(out.end(), v.begin(), v.end());
+  return true;
+}
+
+}  // namespace qv
