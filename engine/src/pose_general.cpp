@@ -10,6 +10,7 @@
 // ramp and on the slanted sides of the hulls.
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <set>
 
 #include "calcul.hpp"
@@ -278,13 +279,129 @@ std::vector<Polygone> coins(const BassinPose& b) {
   return v;
 }
 
+// The safety step at shallow-end depth around the deeper part: its tops and
+// the descents from them to the floor, the walls above it only down to its
+// level, and its footprint kept off the floor strips.
+struct MarcheSecuPose {
+  bool active = false;
+  double mg = 0, md = 0, mb = 0, s = 0, xs = 0, rw = 0;
+  bool adDessus = false;
+  bool memeMembrane = true;  // walls and floor in one membrane: a top and its descent may be one piece
+  const Profil* pr = nullptr;
+
+  double creux(double x) const { return std::max(0.0, pr->hp(x) - s); }
+
+  // Long walls 1 (left) and 2 (right) stop at the step's level beside a side
+  // step; the deep-end wall where a step runs along it.
+  std::function<double(double)> hauteurParoi(size_t k, std::function<double(double)> h) const {
+    if (k == 0 && mg > 0) return [h, this](double u) { return u >= xs ? std::min(h(u), s) : h(u); };
+    if (k == 1 && md > 0) return [h, this](double u) { return u >= xs ? std::min(h(u), s) : h(u); };
+    if (k == 3 && mb > 0) return [h, this](double u) { return std::min(h(u), s); };
+    if (k == 3) {
+      double l = pr->l;
+      return [h, this, l](double u) { return (u <= mg || u >= l - md) ? std::min(h(u), s) : h(u); };
+    }
+    return h;
+  }
+
+  void empreintes(const BassinPose& b, std::vector<Polygone>& fp) const {
+    auto rect = [&](double x0, double y0, double x1, double y1) {
+      if (x1 > x0 && y1 > y0) fp.push_back({{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}});
+    };
+    rect(xs, 0, b.L, mg);
+    rect(xs, b.l - md, b.L, b.l);
+    rect(b.L - mb, 0, b.L, b.l);
+  }
+};
+
+MarcheSecuPose marcheSecuPose(const BassinPose& b, const Json& projet, bool actif) {
+  MarcheSecuPose m;
+  if (!actif) return m;
+  const Profil& pr = b.pr();
+  MarcheSecu ms = lireMarcheSecu(projet, pr);
+  if (!ms.active) return m;
+  m.mg = ms.mg, m.md = ms.md, m.mb = ms.mb, m.s = ms.s, m.pr = &pr;
+  m.rw = pr.l - m.mg - m.md;
+  // As the measured lines: no step at all when it would have no width.
+  if (!(m.mg + m.md + m.mb > 0) || !(m.rw > 0) || !(pr.L > pr.a + m.mb)) return m;
+  double xs = pr.h2 > pr.h1 + 1e-9 ? pr.a + pr.b * borner((m.s - pr.h1) / (pr.h2 - pr.h1), 0, 1) : pr.a;
+  m.xs = std::min(xs, pr.L - m.mb);
+  m.adDessus = b.adAire > 0 && vrai(projet, "adGirons", true);
+  m.memeMembrane = vrai(projet, "fondMeme", true);
+  m.active = true;
+  return m;
+}
+
+// One side of the step: a top of `largeur` over `longueur`, and the descent
+// to the floor below it over `longueurDescente` (its height profile given by
+// its area and its highest point). One piece for both, or a top and a
+// descent joined by an overlap, whichever nets less area within the roll.
+bool coteMarche(const BassinPose& b, const std::string& id, double longueur, double largeur, double longueurDescente,
+                double aireDescente, double haut, bool adDessus, bool unePiece, std::vector<PiecePose>& v) {
+  if (!(longueur > 0) || !(largeur > 0)) return true;
+  std::string zoneDessus = adDessus ? "ad" : "fond";
+  PiecePose dessus;
+  dessus.id = id, dessus.zone = zoneDessus, dessus.longueur = longueur + b.rec;
+  if (!(haut > 1e-9) || !(longueurDescente > 0)) {
+    dessus.largeur = largeur;
+    v.push_back(dessus);
+    return true;
+  }
+  double hD = haut + b.pied;
+  // Kept by the descent: its area and the foot along it; the rest of its band is withdrawn.
+  double garde = aireDescente + b.pied * longueurDescente;
+  PiecePose un = dessus;
+  un.zone = "fond";
+  un.largeur = largeur + hD;
+  un.retrait = std::max(0.0, un.longueur * un.largeur - (un.longueur * largeur + garde));
+  bool unPossible = unePiece && !adDessus && un.largeur <= (b.Wf < b.W ? b.Wf : b.W) + 1e-9;
+  PiecePose d2 = dessus, de;
+  d2.largeur = largeur + b.rec;
+  de.id = id + "-C", de.zone = "murs", de.longueur = longueurDescente + b.rec, de.largeur = hD;
+  de.retrait = std::max(0.0, de.longueur * de.largeur - garde);
+  double netUn = un.longueur * un.largeur - un.retrait;
+  double netDeux = d2.longueur * d2.largeur + de.longueur * de.largeur - de.retrait;
+  if (unPossible && netUn <= netDeux) {
+    v.push_back(un);
+  } else {
+    v.push_back(d2);
+    v.push_back(de);
+  }
+  return true;
+}
+
+bool piecesMarcheSecu(const BassinPose& b, const MarcheSecuPose& m, const Json&, const Json&, std::vector<PiecePose>& v) {
+  const Profil& pr = b.pr();
+  auto integ = [&](double x0, double x1, double& haut) {
+    haut = 0;
+    if (!(x1 > x0)) return 0.0;
+    const int n = 200;
+    double h = (x1 - x0) / n, s = 0;
+    for (int i = 0; i < n; ++i) {
+      double c = m.creux(x0 + (i + 0.5) * h);
+      s += c, haut = std::max(haut, c);
+    }
+    haut = std::max({haut, m.creux(x0), m.creux(x1)});
+    return s * h;
+  };
+  double fin = pr.L - m.mb, haut = 0;
+  double aire = integ(m.xs, fin, haut);
+  for (auto [id, w] : {std::pair<const char*, double>{"MS-G", m.mg}, {"MS-D", m.md}})
+    if (w > 0 && !coteMarche(b, id, pr.L - m.xs, w, fin - m.xs, aire, haut, m.adDessus, m.memeMembrane, v)) return false;
+  if (m.mb > 0) {
+    double c = m.creux(fin);
+    if (!coteMarche(b, "MS-B", m.rw + b.rec, m.mb, m.rw + b.rec, c * (m.rw + b.rec), c, m.adDessus, m.memeMembrane, v)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool piecesGeneral(const BassinPose& b, const Json& projet, const Json& calcul, const std::vector<size_t>& elements,
                    bool diamant, bool marcheSecu, std::vector<PiecePose>& out) {
-  // The diamond strips and the safety step's pieces are not described here:
-  // those pools take their used m².
-  if (diamant || marcheSecu) return false;
+  // The diamond strips are not described here: those pools take their used m².
+  if (diamant) return false;
+  if (marcheSecu && (b.forme != "rect" || b.angles != "vif")) return false;
   bool rect = b.forme == "rect";
   if (!rect && b.forme != "ovale" && b.forme != "rond") return false;
   if (!rect && !elements.empty()) return false;
@@ -295,11 +412,13 @@ bool piecesGeneral(const BassinPose& b, const Json& projet, const Json& calcul, 
     if (!items.is_array() || i >= items.size() || !kTypes.count(typeElement(items[i]))) return false;
 
   std::vector<PiecePose> v;
+  MarcheSecuPose ms = marcheSecuPose(b, projet, marcheSecu);
   // Walls.
   const Json& pans = champ(champ(calcul, "calep"), "pans");
   if (!pans.is_array() || pans.empty()) return false;
   if (rect) {
     if (pans.size() != 4) return false;
+    if (ms.active && !piecesMarcheSecu(b, ms, projet, pans, v)) return false;
     bool arrondi = b.angles == "arrondi" && b.r > 0, pan = b.angles == "pan" && b.r > 0;
     for (size_t k = 0; k < 4; ++k) {
       PanMur pm = panMur(pans[k], b.pr());
@@ -308,7 +427,7 @@ bool piecesGeneral(const BassinPose& b, const Json& projet, const Json& calcul, 
       if (pan) len += -2 * b.r + (largeur ? 2 * std::sqrt(2.0) * b.r : 0);
       if (arrondi) len += -2 * b.r + std::sqrt(2.0) * b.r + (largeur ? 0.05 : 0), e = 0;
       double decal = (pm.len - len) / 2, lenOrig = pm.len;
-      auto h = pm.h;
+      auto h = ms.active ? ms.hauteurParoi(k, pm.h) : pm.h;
       piecesPan("M" + std::to_string(k + 1), len,
                 [h, decal, lenOrig](double s) { return h(std::min(std::max(s + decal, 0.0), lenOrig)); }, e, b, v);
     }
@@ -326,6 +445,7 @@ bool piecesGeneral(const BassinPose& b, const Json& projet, const Json& calcul, 
 
   // Element pieces, as the cutting plan cuts them.
   std::vector<Polygone> fp = coins(b);
+  if (ms.active) ms.empreintes(b, fp);
   if (!elements.empty()) {
     EntreeCalep ec;
     ec.rec = b.rec;
