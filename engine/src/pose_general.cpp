@@ -20,6 +20,7 @@
 #include "nombres.hpp"
 #include "plan_geo.hpp"
 #include "pose.hpp"
+#include "profil_diamant.hpp"
 
 namespace qv {
 
@@ -395,13 +396,69 @@ bool piecesMarcheSecu(const BassinPose& b, const MarcheSecuPose& m, const Json&,
   return true;
 }
 
+// A diamond pit: the strips of its layout (2 cm overhang), each kept whole,
+// less what the element footprints take from a plain floor laid across.
+bool lesDiamant(const BassinPose& b, const Json& projet, const Json& calcul, const std::vector<Polygone>& fp,
+                std::vector<PiecePose>& out) {
+  const Profil& pr = b.pr();
+  EntreesFond ef;
+  ef.shape = b.forme;
+  ef.prof = pr;
+  ef.Wf = b.Wf, ef.rec = b.rec, ef.deb = kReserve;
+  ef.diamant = true;
+  ef.dia = lireDiamant(projet, pr);
+  if (b.forme == "rect") {
+    const Diamant& dm = ef.dia;
+    ef.profondeur = [&pr, dm](double x, double y) { return profondeurDiamantRect(pr, dm, x, y); };
+  } else {
+    auto champ = champDiamantOvale(qv::champ(calcul, "prof"));
+    if (!champ) return false;
+    ef.profondeur = [champ](double x, double y) { return champ->profondeur(x, y); };
+  }
+  std::vector<std::string> ignores;
+  ResultatFond r = calculerFond(ef, "fr-FR", ignores);
+  if (r.det.empty() || r.det.size() > kLesMax) return false;
+  size_t premier = out.size();
+  int k = 0;
+  for (const auto& le : r.det) {
+    if (!(le.lg > 0) || !(le.w > 0)) return false;
+    PiecePose p;
+    p.id = "F" + std::to_string(++k);
+    p.zone = "fond";
+    p.longueur = le.lg;
+    p.largeur = le.w;
+    out.push_back(p);
+  }
+  if (fp.empty()) return true;
+  // Area the footprints take: a plain layout across with and without them.
+  BassinPose plat = b;
+  plat.along = false;
+  std::vector<PiecePose> avec, sans;
+  if (!lesGeneraux(plat, fp, avec) || !lesGeneraux(plat, {}, sans)) return false;
+  double pris = 0;
+  for (const auto& q : sans) pris += q.longueur * q.largeur - q.retrait;
+  for (const auto& q : avec) pris -= q.longueur * q.largeur - q.retrait;
+  // Withdrawn from the strips with the most area left first, none emptied.
+  while (pris > 1e-9) {
+    size_t best = out.size();
+    double net = 0;
+    for (size_t j = premier; j < out.size(); ++j) {
+      double nn = out[j].longueur * out[j].largeur - out[j].retrait;
+      if (nn > net) net = nn, best = j;
+    }
+    if (best == out.size() || net <= 1e-6) return false;
+    double t = std::min(pris, net * 0.999);
+    out[best].retrait += t;
+    pris -= t;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool piecesGeneral(const BassinPose& b, const Json& projet, const Json& calcul, const std::vector<size_t>& elements,
                    bool diamant, bool marcheSecu, std::vector<PiecePose>& out) {
-  // The diamond strips are not described here: those pools take their used m².
-  if (diamant) return false;
-  if (marcheSecu && (b.forme != "rect" || b.angles != "vif")) return false;
+  if ((diamant || marcheSecu) && b.forme == "rect" && b.angles != "vif") return false;
   bool rect = b.forme == "rect";
   if (!rect && b.forme != "ovale" && b.forme != "rond") return false;
   if (!rect && !elements.empty()) return false;
@@ -487,7 +544,11 @@ bool piecesGeneral(const BassinPose& b, const Json& projet, const Json& calcul, 
 
   // Floor strips, then the notches of the corner steps off the largest strips.
   size_t premierLe = v.size();
-  if (!lesGeneraux(b, fp, v)) return false;
+  if (diamant) {
+    if (!lesDiamant(b, projet, calcul, fp, v)) return false;
+  } else if (!lesGeneraux(b, fp, v)) {
+    return false;
+  }
   const Json& placement = champ(calcul, "placement");
   for (size_t i : elements) {
     if (typeElement(items[i]) != "angle") continue;
