@@ -4,11 +4,10 @@
 // with zones and six elements: the general calculator lays its floor strips
 // around every footprint, integrating the free width at some 50 000 points.
 // The plain pool and a pool that falls back on the used m² are timed beside it.
-// Medians over 15 batches of about 50 ms.
-import { createRequire } from 'node:module';
-import fs from 'node:fs';
-import path from 'node:path';
-import { fileURLToPath, pathToFileURL } from 'node:url';
+// Timed by bench/moteur-calc.mjs.
+import { pathToFileURL } from 'node:url';
+
+import { chronometrer } from './moteur-calc.mjs';
 
 const commun = {
   fab: 'cgt', gamme: 'aquacolor', coloris: 'Adriatic Blue', laize: '1.65', fondMeme: true, rouleau: 25, recouv: 5,
@@ -39,68 +38,9 @@ export const cas = [
     textes: Array.from({ length: 24 }, (_, i) => texte(lourd(20 + i / 1000))) },
 ];
 
-// Runs in node and, as a string, in the page: `appeler(nom, texte)` → text.
-function mesurer(cas, appeler, maintenant) {
-  const out = [];
-  for (const c of cas) {
-    let k = 0;
-    const un = () => appeler('calc', c.textes[k++ % c.textes.length]);
-    const t = maintenant();
-    let sortie = un();
-    const une = Math.max(0.001, maintenant() - t);
-    const n = Math.max(c.textes.length, Math.min(400, Math.round(50 / une)));
-    for (let i = 0; i < Math.min(n, 20); i++) un();
-    const durees = [];
-    for (let lot = 0; lot < 15; lot++) {
-      const t0 = maintenant();
-      for (let i = 0; i < n; i++) sortie = un();
-      durees.push((maintenant() - t0) / n);
-    }
-    durees.sort((a, b) => a - b);
-    const r = JSON.parse(sortie);
-    const sp = r.surfacesPose;
-    out.push({ nom: c.nom, cible: c.cible, mediane: durees[7], octets: sortie.length,
-      surfaces: sp ? `murs ${sp.murs.toFixed(2)} fond ${sp.fond.toFixed(2)} ad ${sp.ad.toFixed(2)}` : 'aucune' });
-  }
-  return out;
+if (process.argv[1] && import.meta.url === pathToFileURL(process.argv[1]).href) {
+  await chronometrer('pose', cas, (sortie) => {
+    const sp = JSON.parse(sortie).surfacesPose;
+    return sp ? `murs ${sp.murs.toFixed(2)} fond ${sp.fond.toFixed(2)} ad ${sp.ad.toFixed(2)}` : 'aucune';
+  });
 }
-
-function afficher(ou, resultats) {
-  for (const r of resultats)
-    console.log(`${ou} pose ${r.nom.padEnd(44)} median ${r.mediane.toFixed(3).padStart(8)} ms   (target ${r.cible} ms)  (${r.surfaces})`);
-}
-
-async function principal() {
-  const require = createRequire(import.meta.url);
-  const racine = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
-  const { WWW } = require(path.join(racine, 'tests/unit/moteur.cjs'));
-  const createEngine = require(path.join(WWW, 'engine.js'));
-  const { envelopper } = require(path.join(WWW, 'app/calcul/moteur.js'));
-  const m = envelopper(await createEngine({ wasmBinary: fs.readFileSync(path.join(WWW, 'engine.wasm')) }));
-  console.log(`pose: node ${process.version}, load ${fs.readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ')}`);
-  afficher('wasm/node', mesurer(cas, (n, t) => m.appelerTexte(n, t), () => performance.now()));
-
-  const lib = path.join(racine, 'tests/browser/lib.mjs');
-  if (!fs.existsSync(lib) || process.env.QV_BENCH_SANS_NAVIGATEUR) return;
-  const { startHost, stopHost, launchBrowser, openPage, HOTE } = await import(pathToFileURL(lib).href);
-  if (!fs.existsSync(HOTE)) {
-    console.log(`pose: ${HOTE} not built, no Chromium figures`);
-    return;
-  }
-  const hote = await startHost();
-  const nav = await launchBrowser();
-  try {
-    const page = await openPage(nav);
-    const res = await page.evaluate(([source, liste]) => {
-      // eslint-disable-next-line no-new-func
-      const f = new Function(`return (${source})`)();
-      return f(liste, (n, t) => window.QV_MOTEUR.appelerTexte(n, t), () => performance.now());
-    }, [mesurer.toString(), cas]);
-    afficher('wasm/chromium', res);
-  } finally {
-    await nav.close();
-    await stopHost(hote);
-  }
-}
-
-if (process.argv[1] && import.meta.url === pathToFileURL(process.argv[1]).href) await principal();

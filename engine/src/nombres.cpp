@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace qv {
 
@@ -55,16 +56,97 @@ double lireNombre(const Json& v) {
   return 0;
 }
 
+namespace {
+// Adds `sens` (+1 or -1) to the last mantissa digit of "d.ddde±XX" (or "de±XX"),
+// carrying or borrowing, the exponent following when the leading digit does.
+bool decalerDernierChiffre(char* s, int sens) {
+  char* e = std::strchr(s, 'e');
+  if (!e || e == s) return false;
+  int exp = std::atoi(e + 1);
+  std::string m(s, e);
+  std::string chiffres;
+  for (char c : m)
+    if (c != '.') chiffres.push_back(c);
+  int i = static_cast<int>(chiffres.size()) - 1;
+  for (; i >= 0; --i) {
+    if (sens > 0) {
+      if (chiffres[i] == '9') {
+        chiffres[i] = '0';
+        continue;
+      }
+      ++chiffres[i];
+    } else {
+      if (chiffres[i] == '0') {
+        chiffres[i] = '9';
+        continue;
+      }
+      --chiffres[i];
+    }
+    break;
+  }
+  if (i < 0) {
+    if (sens < 0) return false;
+    chiffres.insert(chiffres.begin(), '1');  // 9.99 → 10.00: one more leading digit
+    chiffres.pop_back();
+    ++exp;
+  }
+  if (chiffres[0] == '0') {
+    chiffres.erase(chiffres.begin());  // 1.00 → 0.99: the leading digit goes
+    chiffres.push_back('9');
+    --exp;
+  }
+  std::string out(1, chiffres[0]);
+  if (chiffres.size() > 1) out += "." + chiffres.substr(1);
+  std::snprintf(s, 64, "%se%+03d", out.c_str(), exp);
+  return true;
+}
+}  // namespace
+
 Decimale decimaleCourte(double x) {
   Decimale r;
   r.negatif = std::signbit(x);
   double a = std::fabs(x);
   if (a == 0 || !std::isfinite(a)) return r;
   char buf[64];
-  for (int p = 1; p <= 17; ++p) {
+  // The fewest significant digits that read back as `a`, written correctly
+  // rounded. Round trips are monotonic in the digit count (p + 1 digits can
+  // always do what p digits do), so the JSON writer's shortest-digit answer
+  // gives the count at once when one digit fewer does not read back; the
+  // plain search from 1 digit stays for the rare case where it does.
+  // Some p-digit decimal reads back as `a`: the closest one, else (next to a
+  // power of two, where the doubles below are twice as dense as above) its
+  // neighbour on the wider side; buf then holds it.
+  auto essai = [&](int p) {
     std::snprintf(buf, sizeof buf, "%.*e", p - 1, a);
-    if (std::strtod(buf, nullptr) == a) break;
+    if (std::strtod(buf, nullptr) == a) return true;
+    char voisin[64];
+    for (int sens : {1, -1}) {
+      std::snprintf(voisin, sizeof voisin, "%s", buf);
+      if (decalerDernierChiffre(voisin, sens) && std::strtod(voisin, nullptr) == a) {
+        std::snprintf(buf, sizeof buf, "%s", voisin);
+        return true;
+      }
+    }
+    return false;
+  };
+  char court[64];
+  char* fin = nlohmann::detail::to_chars(court, court + sizeof court - 1, a);
+  int p = 0;
+  bool debut = true;
+  int zeros = 0;
+  for (char* c = court; c < fin && *c != 'e'; ++c) {
+    if (*c < '0' || *c > '9') continue;
+    if (debut && *c == '0') continue;
+    debut = false;
+    if (*c == '0') {
+      ++zeros;
+    } else {
+      p += zeros + 1;
+      zeros = 0;
+    }
   }
+  bool trouve = p >= 1 && p <= 17 && !(p > 1 && essai(p - 1)) && essai(p);
+  for (int q = 1; !trouve && q <= 17; ++q) trouve = essai(q);
   // buf is d.ddddde±XX
   std::string s(buf);
   size_t e = s.find('e');

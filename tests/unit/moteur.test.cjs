@@ -42,6 +42,21 @@ test('numbers are written as JavaScript writes them', async () => {
   for (const v of [0, 1, -1.5, 0.1 + 0.2, 1e21, 1e-7, 123e-20, 2 ** 53, 1 / 3, 5e-324, 1.7976931348623157e308]) {
     assert.equal(m.appeler('outils', { op: 'js', v }).r, String(v));
   }
+  // Random bit patterns over the whole range, powers of two (where the gap
+  // to the next double below is half the gap above) and short decimals.
+  const vue = new DataView(new ArrayBuffer(8));
+  let s = 987654321;
+  const alea = () => ((s = (s * 1103515245 + 12345) % 2147483648) >>> 0);
+  const valeurs = [];
+  for (let i = 0; i < 3000; i++) {
+    vue.setUint32(0, alea() ^ (alea() << 16));
+    vue.setUint32(4, alea() ^ (alea() << 16));
+    const v = vue.getFloat64(0);
+    if (Number.isFinite(v)) valeurs.push(v);
+  }
+  for (let e = -1074; e <= 1023; e += 7) valeurs.push(2 ** e);
+  for (let i = 0; i < 2000; i++) valeurs.push((alea() % 100000) / 100, (alea() % 1000) / 7);
+  for (const v of valeurs) assert.equal(m.appeler('outils', { op: 'js', v }).r, String(v), `${v}`);
 });
 
 test('the engine answers malformed input without failing', async () => {
