@@ -1,19 +1,31 @@
 // Customer PDF, from the click on "Générer le PDF client" to the file handed
 // to the downloads facade (the facade's own work excluded), in headless
-// Chromium against the real host: median over 15 runs for the default record
-// and for a heavy one (every element kind, a quote of 60 extra lines on top).
+// Chromium against the real host, for the default record and for a heavy one
+// (every element kind, a quote of 60 extra lines on top): median over 15
+// clicks on an unchanged record (the 3D picture kept from the first), and
+// median over 3 clicks each right after an edit that changes the pool (the
+// picture drawn again in software, 1600 × 1000). The machine's load average
+// is printed with the figures.
+import os from 'node:os';
 import { startHost, stopHost, launchBrowser, openPage, ORIGINE } from '../tests/browser/lib.mjs';
 
 const N = 15;
 
-async function mesurer(page, bouton) {
-  return page.evaluate(async ([n, bouton]) => {
+async function mesurer(page, bouton, n = N, modifier = false) {
+  return page.evaluate(async ([n, bouton, modifier]) => {
     const reel = window.quorin;
     const temps = [];
     let fin = null;
     window.quorin = { use: () => ({ save: ({ data }) => { fin(data); return Promise.resolve({}); } }) };
     try {
       for (let i = 0; i < n; i++) {
+        if (modifier) {
+          // A pool edit, its rebuild of the 3D scene done: the click starts from there.
+          const p = window.__ecran.projet();
+          p.h2 = i % 2 ? 1.85 : 1.9;
+          window.__ecran.rafraichir();
+          window.QV_3D.reconstruire();
+        }
         const t0 = performance.now();
         const fait = new Promise((r) => { fin = r; });
         document.querySelector(bouton).click();
@@ -27,7 +39,7 @@ async function mesurer(page, bouton) {
     }
     temps.sort((a, b) => a - b);
     return { mediane: temps[Math.floor(n / 2)], max: temps[n - 1] };
-  }, [N, bouton]);
+  }, [n, bouton, modifier]);
 }
 
 const hote = await startHost();
@@ -43,8 +55,11 @@ try {
     window.__ecran.rafraichir();
   });
   const f = (x) => x.toFixed(1) + ' ms';
+  const charge = () => `load ${os.loadavg()[0].toFixed(2)}, ${os.cpus().length} cores`;
   const d = await mesurer(page, '#btnPdf');
-  console.log(`customer PDF, default record: median ${f(d.mediane)}, max ${f(d.max)} (target < 1000 ms)`);
+  console.log(`customer PDF, default record, unchanged: median ${f(d.mediane)}, max ${f(d.max)} (target < 1000 ms; ${charge()})`);
+  const dm = await mesurer(page, '#btnPdf', 3, true);
+  console.log(`customer PDF, default record, right after a pool edit: median ${f(dm.mediane)}, max ${f(dm.max)} (${charge()})`);
   await page.evaluate(() => {
     const kinds = ['droit', 'angle', 'roman', 'plage', 'coffre', 'libre', 'romanExt', 'droitExt', 'poly', 'bac'];
     for (const t of kinds) { const b = document.querySelector(`[data-ajout="${t}"]`); if (b) b.click(); }
@@ -54,7 +69,9 @@ try {
   });
   const lourd = await mesurer(page, '#btnPdf');
   const lignes = await page.evaluate(() => window.__ecran.calcul().devis.length);
-  console.log(`customer PDF, heavy record (${lignes} quote lines): median ${f(lourd.mediane)}, max ${f(lourd.max)} (target < 1000 ms)`);
+  console.log(`customer PDF, heavy record (${lignes} quote lines), unchanged: median ${f(lourd.mediane)}, max ${f(lourd.max)} (target < 1000 ms; ${charge()})`);
+  const lm = await mesurer(page, '#btnPdf', 3, true);
+  console.log(`customer PDF, heavy record, right after a pool edit: median ${f(lm.mediane)}, max ${f(lm.max)} (${charge()})`);
 } finally {
   await nav.close();
   await stopHost(hote);

@@ -7,6 +7,7 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
+import zlib from 'node:zlib';
 
 import { startHost, stopHost, launchBrowser, openPage, BUILD, ORIGINE, dossierTemporaire } from './lib.mjs';
 
@@ -33,6 +34,8 @@ test.after(async () => {
 });
 
 const TARIFS = { KVPPARTICU: 30, posefeutre: 6, Marcheescalier: 45, deposeevac: 8, F_aquacolor: 19.9, poserails: 4.5 };
+// What a later invoice needs of the client: without it the completion dialog comes first.
+const COMPLET = { mail: 'client@exemple.fr', adr: '3 rue des Lilas', ville: '69000 Lyon', chantier: 'Villa Les Pins' };
 
 // Puts `modif` over the default project (fields merged one level deep) and recomputes.
 async function poser(modif) {
@@ -52,7 +55,20 @@ function lire(fichier) {
   const pages = texte.split('\f').filter((s, i, a) => i < a.length - 1 || s.trim());
   const images = execFileSync('pdfimages', ['-list', fichier], { encoding: 'utf8' }).split('\n').slice(2).filter(Boolean)
     .map((l) => l.trim().split(/\s+/)).map((c) => ({ page: Number(c[0]), type: c[2], l: Number(c[3]), h: Number(c[4]), enc: c[8] }));
-  return { texte, pages, images, plat: texte.replace(/\s+/g, ' ') };
+  return { texte, pages, images, plat: texte.replace(/\s+/g, ' '), flux: flux(fs.readFileSync(fichier)) };
+}
+
+// The drawing operators of every page, inflated (the document is compressed).
+function flux(octets) {
+  const out = [];
+  const brut = octets.toString('latin1');
+  for (let i = brut.indexOf('stream'); i >= 0; i = brut.indexOf('stream', i + 6)) {
+    if (brut.slice(i - 3, i) === 'end') continue;
+    const debut = i + 6 + (brut[i + 6] === '\r' ? 2 : 1);
+    const fin = brut.indexOf('endstream', debut);
+    try { out.push(zlib.inflateSync(octets.subarray(debut, fin)).toString('latin1')); } catch { /* an image */ }
+  }
+  return out.join('\n');
 }
 
 // Clicks a document button and returns the saved file read back.
@@ -75,7 +91,7 @@ const lettres = (s) => s.replace(/\s+/g, ' ');
 test('measurement and quote: parties, pool sheet, totals, deposit with one option, legal mentions, file name', async () => {
   await poser({
     tarifs: TARIFS, tva: '20', ctype: 'part',
-    client: { nom: 'Élodie Martin', date: '2026-03-04', adr: '3 rue des Lilas', ville: '69000 Lyon', chantier: 'Villa Les Pins', notes: 'Accès par le portail nord', horsEtab: true },
+    client: { ...COMPLET, nom: 'Élodie Martin', date: '2026-03-04', notes: 'Accès par le portail nord', horsEtab: true },
     ent: { nom: 'Piscines du Lac SARL', forme: 'SARL', acompte: '30', siret: '123456789', ape: '4322B', mediateur: 'CM2C', assur: 'Acme Assurances, Paris', assurnum: 'C-42' },
     opts: { feutre: true, depose: false },
   });
@@ -185,4 +201,85 @@ test('messages: empty quote alone refused, measurement without quote keeps its o
   await page.waitForFunction(() => document.getElementById('msgPdf').textContent === 'Enregistrement annulé');
   await page.evaluate(() => { window.quorin = window.__quorin; });
   assert.deepEqual(page.erreursPage, []);
+});
+
+test('client record completed first: only the failing fields, saved even when still incomplete, then the PDF', async () => {
+  await poser({ tarifs: TARIFS, ctype: 'pro', client: { nom: 'Durand', mail: 'durand@', adr: '', ville: '69000 Lyon', chantier: '', date: '2026-02-03' } });
+  await cliquer('#btnPdf');
+  await page.waitForFunction(() => document.getElementById('dlgFicheClient')?.open);
+  const etat = () => page.evaluate(() => [...document.querySelectorAll('#dlgFicheClient label')].map((l) => [
+    l.querySelector('input').dataset.fiche, l.querySelector('input').value, l.querySelector('.erreur')?.textContent || '']));
+  assert.ok((await page.textContent('#dlgFicheClient')).includes('Fiche client incomplète'));
+  // A professional client needs the site address; the name and the town are fine.
+  assert.deepEqual(await etat(), [['mail', 'durand@', 'Adresse e-mail invalide'], ['adr', '', 'Champ obligatoire'], ['chantier', '', 'Champ obligatoire']]);
+  assert.equal(await page.evaluate(() => document.activeElement.dataset.fiche), 'mail');
+  // Still incomplete: what was typed is kept, the dialog stays with the same fields.
+  await page.fill('#dlgFicheClient [data-fiche="adr"]', '12 quai Nord');
+  await page.click('#dlgFicheClient button[type="submit"]');
+  assert.deepEqual(await etat(), [['mail', 'durand@', 'Adresse e-mail invalide'], ['adr', '12 quai Nord', ''], ['chantier', '', 'Champ obligatoire']]);
+  assert.equal(await page.evaluate(() => window.__ecran.projet().client.adr), '12 quai Nord');
+  // Cancelling produces nothing and frees the buttons.
+  await page.click('#dlgFicheClient button[type="button"]');
+  assert.equal(await page.evaluate(() => document.getElementById('dlgFicheClient').open), false);
+  await cliquer('#btnPdf');
+  await page.waitForFunction(() => document.getElementById('dlgFicheClient')?.open);
+  await page.fill('#dlgFicheClient [data-fiche="mail"]', 'durand@exemple.fr');
+  await page.fill('#dlgFicheClient [data-fiche="chantier"]', 'Lot 4');
+  const [dl] = await Promise.all([page.waitForEvent('download', { timeout: 120000 }), page.click('#dlgFicheClient button[type="submit"]')]);
+  assert.equal(dl.suggestedFilename(), 'Metre-PVC-Durand-2026-02-03.pdf');
+  assert.deepEqual(await page.evaluate(() => { const c = window.__ecran.projet().client; return [c.mail, c.adr, c.chantier]; }),
+    ['durand@exemple.fr', '12 quai Nord', 'Lot 4']);
+  // A private client does not need the site address.
+  await poser({ ctype: 'part', client: { chantier: '' } });
+  assert.deepEqual(await page.evaluate(() => window.QV_PDF.manquesClient(window.__ecran.projet(), false)), {});
+  assert.deepEqual(await page.evaluate(() => window.QV_PDF.manquesClient({ client: { nom: 'a', mail: 'a b@c.fr', adr: 'x', ville: 'Lyon' } }, true)),
+    { mail: 'Adresse e-mail invalide', ville: 'Code postal à 5 chiffres puis la ville (ex. 75001 Paris)' });
+});
+
+test('pool sheet: one row per element with its place, side, alignment and dimensions as typed', async () => {
+  const items = [
+    { type: 'droit', w: 1.2, n: 3, g: 0.3, hc: 0.2, sens: 'ld', dist: 1.5 },
+    { type: 'angle', n: 3, g: 0.35, hc: 0.25, sens: 'g' },
+    { type: 'romanExt', R: 1.5, n: 3, hc: 0.25, place: 'long_g', droites: false, cg: '1' },
+    { type: 'droitExt', w: 1.5, n: 3, g: 0.3, hc: 0.25, place: 'larg_d', cd: '0,5' },
+    { type: 'poly', nom: 'Modèle Ω-3', forme: 'angle', w: 2, p: 1.2, n: 4, H: 1.25 },
+    { type: 'bac', lbac: 4, lb: 0.5, es: '', hB: 0.6, hE: 0.4, place: 'long_d', ali: 'b' },
+    { type: 'roman', R: 1.5, n: 3, hc: 0.25, angle: 90, sens: 'd' },
+    { type: 'coffre', lm: 4, hm: 1.6, e: 0.2, cote: 'pb' },
+    { type: 'libre', nom: 'Niche à volet', m2: 2.5 },
+  ];
+  await poser({ shape: 'rect', angles: 'pan', r: 0.2, fond: 'zones', diamant: false, items, client: { ...COMPLET, nom: 'Rangs' } });
+  const d = await produire('elements');
+  const t = d.plat;
+  for (const s of [
+    'Rectangulaire, pans coupés 0,20 m',
+    'Escalier droit 1 1,20 m de large, 3 marches, dessus de marche 0,30 m, contremarche 0,20 m,',
+    'sur la longueur de droite, à 1,50 m de la paroi du petit bain',
+    'Escalier d’angle 2 3 marches triangulaires, dessus de marche 0,35 m le long de chaque paroi, contremarche 0,25 m, à gauche',
+    'Escalier roman extérieur 3 rayon 1,50 m, 3 marches, contremarche 0,25 m, marches arrondies, sur la longueur de gauche, cote côté petit bain 1,00 m',
+    'Escalier droit extérieur 4 largeur 1,50 m, 3 marches, dessus de marche 0,30 m, contremarche 0,25 m, à droite sur la largeur du petit bain, cote à droite 0,50 m',
+    'Escalier polyester 5 Modèle -3, d’angle, 2,00 m × 1,20 m, 4 marches, hauteur 1,25 m, à recouvrir',
+    'Bac de débordement 6 4,00 m × 0,50 m, mur de séparation 0,20 m, mur côté bassin 0,60 m, mur côté bac 0,40 m, sur la longueur de droite, côté grand bain',
+    'Escalier roman inversé 7 rayon 1,50 m, 3 marches, contremarche 0,25 m, quart de cercle, à droite',
+    'Mur de coffre 8 4,00 m × 1,60 m, épaisseur 0,20 m, côté petit bain, sous l’escalier',
+    'Niche à volet 2,50 m²',
+  ]) assert.ok(t.includes(s), `missing "${s}"`);
+  // Elements on a long side are drawn as dashed boxes (1 mm on, 0.8 mm off).
+  assert.match(d.flux, /\[2\.8\d* 2\.2\d*\] 0\.? d/);
+});
+
+test('plan and section: free-shape note, diamond pit dashed, translated sheet', async () => {
+  await poser({ shape: 'libre', L: 10, S: 40, P: 30, items: [], client: { ...COMPLET, nom: 'Libre' } });
+  let d = await produire('libre');
+  assert.ok(d.plat.includes('Haricot / forme libre'));
+  assert.ok(d.plat.includes('longueur 10,00 m, périmètre 30,00 m, surface au sol 40,00 m²'));
+  assert.ok(d.plat.includes('Périmètre 30,00 m · surface au sol 40,00 m² (contour indicatif)'));
+  assert.ok(d.plat.includes('env. 5,70 m'), 'the drawn width of the free shape');
+  await poser({ shape: 'rect', L: 10, l: 5, fond: 'zones', diamant: true, dL: 3, dD: 0.4, dFL: 1, dFW: 1, dR: '0,8', items: [], client: { nom: 'Diamant' } });
+  d = await produire('diamant');
+  assert.ok(d.plat.includes('Pointe de diamant zone 3,00 m, profondeur totale au point bas'), d.plat.slice(0, 2000));
+  assert.ok(d.plat.includes('carré de fosse 1,00 m × 1,00 m, remontée côté grand bain 0,80 m'));
+  assert.match(d.flux, /\[3\.4\d* 2\.8\d*\] 0\.? d/, 'the pit in dashes of 1.2 mm on, 1 mm off');
+  assert.ok(d.plat.includes('diamant 3,00'), 'the pit dimension row');
+  await poser({ diamant: false, fond: 'zones' });
 });

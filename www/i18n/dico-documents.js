@@ -14,6 +14,14 @@
     "Le PDF n’a pas pu être enregistré ici.": ["The PDF could not be saved here.", "Das PDF konnte hier nicht gespeichert werden.", "No se ha podido guardar el PDF aquí.", "Non è stato possibile salvare il PDF qui."],
     "Calepinage enregistré": ["Cutting plan saved", "Zuschnittplan gespeichert", "Despiece guardado", "Piano di taglio salvato"],
 
+    // Client record completed before a client PDF
+    "Fiche client incomplète": ["Incomplete client record", "Kundendaten unvollständig", "Ficha de cliente incompleta", "Scheda cliente incompleta"],
+    "Complétez ces informations avant d’éditer le devis : elles sont nécessaires pour le transformer ensuite en facture.": ["Complete this information before producing the quote: it is needed to turn it into an invoice later.", "Ergänzen Sie diese Angaben, bevor Sie das Angebot erstellen: Sie werden benötigt, um es später in eine Rechnung umzuwandeln.", "Complete estos datos antes de emitir el presupuesto: son necesarios para convertirlo después en factura.", "Completa queste informazioni prima di emettere il preventivo: servono per trasformarlo poi in fattura."],
+    "Enregistrer et générer le PDF": ["Save and create the PDF", "Speichern und PDF erstellen", "Guardar y generar el PDF", "Salva e genera il PDF"],
+    "Champ obligatoire": ["Required field", "Pflichtfeld", "Campo obligatorio", "Campo obbligatorio"],
+    "Adresse e-mail invalide": ["Invalid e-mail address", "Ungültige E-Mail-Adresse", "Dirección de correo electrónico no válida", "Indirizzo e-mail non valido"],
+    "Code postal à 5 chiffres puis la ville (ex. 75001 Paris)": ["5-digit postcode then the town (e.g. 75001 Paris)", "5-stellige Postleitzahl, dann der Ort (z. B. 75001 Paris)", "Código postal de 5 cifras y luego la ciudad (p. ej. 75001 Paris)", "CAP di 5 cifre poi la città (es. 75001 Paris)"],
+
     // Measurement pages
     "Métré membrane PVC armé": ["Reinforced PVC membrane measurement", "Aufmaß armierte PVC-Folie", "Medición de membrana de PVC armado", "Misurazione membrana in PVC armato"],
     "Fiche technique du bassin et quantités de membrane": ["Pool data sheet and membrane quantities", "Technisches Datenblatt des Beckens und Folienmengen", "Ficha técnica de la piscina y cantidades de membrana", "Scheda tecnica della piscina e quantità di membrana"],
@@ -99,6 +107,9 @@
     "à gauche sur la largeur du petit bain": ["left on the shallow-end width", "links an der Stirnseite Flachwasser", "a la izquierda en el ancho de la zona poco profunda", "a sinistra sulla larghezza della zona bassa"],
     "à droite sur la largeur du petit bain": ["right on the shallow-end width", "rechts an der Stirnseite Flachwasser", "a la derecha en el ancho de la zona poco profunda", "a destra sulla larghezza della zona bassa"],
     "sur la largeur du grand bain": ["on the deep-end width", "an der Stirnseite Tiefwasser", "en el ancho de la zona profunda", "sulla larghezza della zona profonda"],
+    "au centre de la largeur": ["in the centre of the width", "in der Mitte der Breite", "en el centro del ancho", "al centro della larghezza"],
+    "contre le mur de banquette": ["against the bench wall", "an der Sitzbankwand", "contra el muro del banco", "contro il muro della panca"],
+    "à {} m de la paroi du petit bain": ["{} m from the shallow-end wall", "{} m von der Flachwasserwand", "a {} m de la pared de la zona poco profunda", "a {} m dalla parete della zona bassa"],
     "sur la largeur du petit bain": ["on the shallow-end width", "an der Stirnseite Flachwasser", "en el ancho de la zona poco profunda", "sulla larghezza della zona bassa"],
     // Plan, section and measured surfaces
     "Plan et coupe": ["Plan and section", "Grundriss und Schnitt", "Planta y sección", "Pianta e sezione"],

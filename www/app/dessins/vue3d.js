@@ -9,6 +9,7 @@
 //   QV_3D.panneau(ouvert)       the panel was opened or closed
 //   QV_3D.redessiner()          a redraw is due (layout changed)
 //   QV_3D.instantane(elements)  JPEG data address of 1600 × 1000, or null
+//   QV_3D.photo(elements)       the same picture as a promise, drawn without blocking the page
 //   QV_3D.etat()                view state, for tests and the documents
 (function (racine) {
   'use strict';
@@ -23,6 +24,7 @@
   var propres = [];  // textures owned by the current pool, freed at each rebuild
   var minuterie = null;
   var reconstructions = 0;
+  var dessine = false;  // something was drawn since the page opened
   var PHI_MIN = 0.3, PHI_MAX = 1.42, ZOOM_MIN = 0.4, ZOOM_MAX = 2.5;
   var TEINTE_ELEMENTS = [0.49632, 0.5808, 0.63888];
 
@@ -404,23 +406,47 @@
     return t;
   }
 
-  function vider() {
+  // Takes the current pool out of the scene; the returned function frees it.
+  // Freeing a material also frees its shader program once nothing else uses
+  // it, so the old pool is freed only after the new one has taken the same
+  // programs (compiled once, reused at every rebuild).
+  function detacher() {
     var g = V.groupe;
-    var vus = new Set();
+    var geometries = new Set(), materiaux = new Set(), textures = propres;
     g.traverse(function (o) {
-      if (o.geometry && !vus.has(o.geometry)) { vus.add(o.geometry); o.geometry.dispose(); }
-      var mats = Array.isArray(o.material) ? o.material : o.material ? [o.material] : [];
-      mats.forEach(function (m) { if (!vus.has(m)) { vus.add(m); m.dispose(); } });
+      if (o.geometry) geometries.add(o.geometry);
+      (Array.isArray(o.material) ? o.material : o.material ? [o.material] : []).forEach(function (m) { materiaux.add(m); });
     });
     while (g.children.length) g.remove(g.children[0]);
-    propres.forEach(function (t) { t.dispose(); });
     propres = [];
     V.eau = null;
+    return function () {
+      geometries.forEach(function (x) { x.dispose(); });
+      materiaux.forEach(function (x) { x.dispose(); });
+      textures.forEach(function (t) { t.dispose(); });
+    };
   }
 
   function construire(s) {
     var THREE = racine.THREE;
-    vider();
+    var liberer = detacher();
+    try {
+      remplirScene(THREE, s);
+    } finally {
+      // Programs exist only once something was drawn; otherwise compiling
+      // here would only move the first draw's work to every rebuild.
+      if (dessine) {
+        try { renderer.compile(V.scene, V.camera); } catch (e) { /* compiled at the next draw instead */ }
+      }
+      liberer();
+    }
+    V.construit = true;
+    reconstructions++;
+    majBoutons();
+    V.dirty = true;
+  }
+
+  function remplirScene(THREE, s) {
     var G = V.groupe, tx = V.textures;
     var L = num(s.L), l = num(s.l), mat = s.materiaux || {};
     V.size = num(s.size) || 3;
@@ -588,13 +614,12 @@
     }
     if (!V.cadrageElements && V.vueElements) V.vueElements = false;
     if (V.eau) V.eau.visible = !V.vueElements;
-    V.construit = true;
-    reconstructions++;
-    majBoutons();
-    V.dirty = true;
   }
 
-  function reconstruire() {
+  // `siChange`: a scheduled rebuild skips a scene identical to the one shown
+  // (an edit of the client or the prices), which keeps the documents' picture.
+  var derniereScene = '';
+  function reconstruire(siChange) {
     minuterie = null;
     if (!V.ok) return false;
     var E = racine.QV_ECRAN, M = racine.QV_MOTEUR;
@@ -604,6 +629,9 @@
       r = M.appeler('dessins', { projet: E.projet, lang: E.lang(), loc: E.loc(), quoi: 'scene' });
     } catch (e) { r = null; }
     if (!r || !r.scene) return false;
+    var texte = JSON.stringify(r.scene);
+    if (siChange === true && V.construit && texte === derniereScene) return true;
+    derniereScene = texte;
     construire(r.scene);
     return true;
   }
@@ -611,7 +639,7 @@
   function planifier() {
     if (!V.ok) return;
     if (minuterie) clearTimeout(minuterie);
-    minuterie = setTimeout(reconstruire, 120);
+    minuterie = setTimeout(function () { reconstruire(true); }, 120);
   }
 
   // ---------------------------------------------------------------- camera
@@ -653,6 +681,7 @@
     renderer.setSize(t[0], t[1], false);
     cadrer(t[0] / t[1]);
     renderer.render(V.scene, V.camera);
+    dessine = true;
     V.dirty = false;
   }
 
@@ -724,26 +753,120 @@
 
   // ---------------------------------------------------------------- snapshot
 
-  function instantane(elements) {
-    if (!V.ok || !V.construit) return null;
-    if (elements && !V.cadrageElements) return null;
+  // The still picture of the documents is 1600 × 1000 pixels, which a
+  // software-rendered context takes seconds to draw: the last picture of each
+  // framing is kept while neither the scene nor the view changed, and a
+  // picture asked for through photo() is read back through a fence (WebGL 2)
+  // so that the page stays responsive while it is drawn.
+  var LARGEUR_PHOTO = 1600, HAUTEUR_PHOTO = 1000;
+  var photos = {};  // by framing: {cle, url} once made, {cle, attente} while drawn
+
+  function clePhoto(elements) { return [reconstructions, V.theta, V.phi, V.zoom, elements ? 1 : 0].join('|'); }
+
+  // Draws the picture into the canvas at the document's size, runs `lire`
+  // while it is there, and gives the preview its own view back.
+  function poserPhoto(elements, lire) {
     var avant = V.vueElements, eauVisible = V.eau ? V.eau.visible : false;
     V.vueElements = !!elements;
     if (V.eau) V.eau.visible = !elements;
-    var url = null;
     try {
       renderer.setPixelRatio(1);
-      renderer.setSize(1600, 1000, false);
-      cadrer(1.6, elements ? 0.9 : PHI_MAX);
+      renderer.setSize(LARGEUR_PHOTO, HAUTEUR_PHOTO, false);
+      cadrer(LARGEUR_PHOTO / HAUTEUR_PHOTO, elements ? 0.9 : PHI_MAX);
       renderer.render(V.scene, V.camera);
-      url = canvas.toDataURL('image/jpeg', 0.9);
+      dessine = true;
+      return lire();
     } finally {
       V.vueElements = avant;
       if (V.eau) V.eau.visible = eauVisible;
       derniereTaille = '';
       V.dirty = true;
     }
+  }
+
+  // A rebuild still waiting on its timer would leave the picture one edit behind.
+  function aJour() {
+    if (minuterie) { clearTimeout(minuterie); reconstruire(true); }
+    return V.ok && V.construit;
+  }
+
+  function instantane(elements) {
+    if (!V.ok || !V.construit) return null;
+    if (elements && !V.cadrageElements) return null;
+    var k = elements ? 'elements' : 'bassin', cle = clePhoto(elements), p = photos[k];
+    if (p && p.cle === cle && p.url) return p.url;
+    var url = poserPhoto(elements, function () { return canvas.toDataURL('image/jpeg', 0.9); });
+    photos[k] = { cle: cle, url: url };
     return url;
+  }
+
+  function encoder(px) {
+    return new Promise(function (resolve) {
+      var c = document.createElement('canvas');
+      c.width = LARGEUR_PHOTO;
+      c.height = HAUTEUR_PHOTO;
+      var g = c.getContext('2d'), img = g.createImageData(LARGEUR_PHOTO, HAUTEUR_PHOTO), rang = 4 * LARGEUR_PHOTO;
+      // The pixels come bottom row first.
+      for (var y = 0; y < HAUTEUR_PHOTO; y++) img.data.set(px.subarray((HAUTEUR_PHOTO - 1 - y) * rang, (HAUTEUR_PHOTO - y) * rang), y * rang);
+      g.putImageData(img, 0, 0);
+      if (typeof c.toBlob !== 'function' || typeof FileReader === 'undefined') { resolve(c.toDataURL('image/jpeg', 0.9)); return; }
+      c.toBlob(function (b) {
+        if (!b) { resolve(c.toDataURL('image/jpeg', 0.9)); return; }
+        var r = new FileReader();
+        r.onload = function () { resolve(String(r.result)); };
+        r.onerror = function () { resolve(c.toDataURL('image/jpeg', 0.9)); };
+        r.readAsDataURL(b);
+      }, 'image/jpeg', 0.9);
+    });
+  }
+
+  // The picture without blocking the page: resolves the JPEG data address, or null.
+  function photo(elements) {
+    if (!aJour()) return Promise.resolve(null);
+    if (elements && !V.cadrageElements) return Promise.resolve(null);
+    var k = elements ? 'elements' : 'bassin', cle = clePhoto(elements), p = photos[k];
+    if (p && p.cle === cle) return p.url ? Promise.resolve(p.url) : p.attente;
+    var gl = renderer.getContext();
+    if (!renderer.capabilities.isWebGL2 || typeof gl.fenceSync !== 'function') {
+      try { return Promise.resolve(instantane(elements)); } catch (e) { return Promise.resolve(null); }
+    }
+    var attente = new Promise(function (resolve) {
+      var tampon = null, sync = null;
+      try {
+        tampon = gl.createBuffer();
+        poserPhoto(elements, function () {
+          gl.bindBuffer(gl.PIXEL_PACK_BUFFER, tampon);
+          gl.bufferData(gl.PIXEL_PACK_BUFFER, 4 * LARGEUR_PHOTO * HAUTEUR_PHOTO, gl.STREAM_READ);
+          gl.readPixels(0, 0, LARGEUR_PHOTO, HAUTEUR_PHOTO, gl.RGBA, gl.UNSIGNED_BYTE, 0);
+          gl.bindBuffer(gl.PIXEL_PACK_BUFFER, null);
+        });
+        sync = gl.fenceSync(gl.SYNC_GPU_COMMANDS_COMPLETE, 0);
+        gl.flush();
+      } catch (e) {
+        if (tampon) gl.deleteBuffer(tampon);
+        resolve(null);
+        return;
+      }
+      (function attendre() {
+        var etat = gl.clientWaitSync(sync, 0, 0);
+        if (etat === gl.TIMEOUT_EXPIRED) { setTimeout(attendre, 15); return; }
+        gl.deleteSync(sync);
+        var px = null;
+        if (etat !== gl.WAIT_FAILED) {
+          px = new Uint8Array(4 * LARGEUR_PHOTO * HAUTEUR_PHOTO);
+          gl.bindBuffer(gl.PIXEL_PACK_BUFFER, tampon);
+          gl.getBufferSubData(gl.PIXEL_PACK_BUFFER, 0, px);
+          gl.bindBuffer(gl.PIXEL_PACK_BUFFER, null);
+        }
+        gl.deleteBuffer(tampon);
+        (px ? encoder(px) : Promise.resolve(null)).then(resolve, function () { resolve(null); });
+      })();
+    }).then(function (url) {
+      if (photos[k] && photos[k].attente === attente) photos[k] = url ? { cle: cle, url: url } : null;
+      return url;
+    });
+    photos[k] = { cle: cle, attente: attente };
+    return attente;
   }
 
   racine.QV_3D = {
@@ -752,6 +875,7 @@
     redessiner: function () { V.dirty = true; },
     panneau: function (ouvert) { V.ouvert = !!ouvert; V.dirty = true; },
     instantane: instantane,
+    photo: photo,
     cadrage: choisirVue,
     etat: function () {
       var info = renderer ? renderer.info.memory : { geometries: 0, textures: 0 };

@@ -57,16 +57,8 @@
       txt(client.chantier).trim() ? T('Chantier') + ' : ' + txt(client.chantier).trim() : ''].filter(Boolean), 86);
     y = Math.max(b1, b2, basLogo) + 3;
 
-    // 3D picture, when the preview can give one.
-    let image = null;
-    const V = racine.QV_3D;
-    try {
-      if (V && typeof V.instantane === 'function') {
-        // A closed preview may not have built its scene yet.
-        if (typeof V.etat === 'function' && !V.etat().construit && typeof V.reconstruire === 'function') V.reconstruire();
-        image = V.instantane(false);
-      }
-    } catch (e) { image = null; }
+    // 3D picture, when the preview could give one (taken before writing).
+    const image = o.image;
     if (typeof image === 'string' && image.startsWith('data:image/jpeg')) {
       try {
         doc.addImage(image, 'JPEG', 14, y, 182, 113.75);
@@ -200,59 +192,99 @@
     w.tracer('discret', 0.2);
     doc.line(gx, by + 6, dx, by + 6); doc.line(gx, by + 5.25, gx, by + 6.75); doc.line(dx, by + 5.25, dx, by + 6.75);
     w.police(8.5, false, 'encre');
-    const rond = o.projet.forme === 'rond';
+    const forme = txt(o.projet.shape) || 'rect';
+    const rond = forme === 'rond';
     w.texte((rond ? 'Ø ' : '') + num(g.L || (x2 - x1)) + ' m', cx, by + 5, { align: 'center' });
     if (!rond) {
       doc.line(dx + 6, hy, dx + 6, by); doc.line(dx + 5.25, hy, dx + 6.75, hy); doc.line(dx + 5.25, by, dx + 6.75, by);
-      w.texte(T((o.projet.forme === 'libre' ? 'env. ' : '') + num(g.l || (y2 - y1)) + ' m'), dx + 8, cy + 1);
+      w.texte(T((forme === 'libre' ? 'env. ' : '') + num(g.l || (y2 - y1)) + ' m'), dx + 8, cy + 1);
     }
-    if (o.projet.fond && o.projet.fond !== 'plat') {
+    if (forme === 'libre') {
+      const E = racine.QV_ECRAN;
+      const S = n(E && typeof E.lire === 'function' ? E.lire(o.projet.S) : o.projet.S);
+      w.police(7.5, false, 'discret');
+      w.texte(T('Périmètre ' + num(o.calcul.P) + ' m · surface au sol ' + num(S) + ' m² (contour indicatif)'), 16, y0 + 62 - 2.5);
+    }
+    const fondPlan = txt(objet(o.calcul.prof).fond || o.projet.fond);
+    if (fondPlan && fondPlan !== 'plat') {
       w.police(7.5, false, 'discret');
       w.texte(T('petit bain'), dx, hy - 2, { align: 'right' });
       w.texte(T('grand bain'), gx, hy - 2);
     }
   }
 
-  // Section: the engine's drawing (drawing units, y downwards) mapped into the
-  // frame: the span between 18 mm inside each side, the depth between 4 mm
-  // from the top and 6 mm from the bottom.
+  // Section: the engine's drawing (drawing units, 400 wide, y downwards, the
+  // drawn span from x = 52 to 348 and the depths from `top` to `top` + 130)
+  // mapped into the frame: the span between 18 mm inside each side, the depth
+  // between 4 mm from the top and 6 mm from the bottom.
   function coupe(w, o, y0) {
     const { doc } = w;
     w.tracer('trait', 0.2);
     doc.rect(14, y0, 182, 34);
     const c = objet(o.coupe);
-    const profil = liste(c.profil).filter((p) => Array.isArray(p));
+    const pts = (v) => liste(v).filter((p) => Array.isArray(p) && p.length >= 2).map((p) => [n(p[0]), n(p[1])]);
+    const profil = pts(c.profil);
     let bas = y0 + 34;
+    const tirets = (motif) => { try { doc.setLineDashPattern(motif, 0); } catch (e) { /* solid instead */ } };
     if (profil.length >= 2) {
-      const xs = profil.map((p) => n(p[0])), ys = profil.map((p) => n(p[1]));
-      const [x1, x2, y1, y2] = [Math.min(...xs), Math.max(...xs), Math.min(...ys), Math.max(...ys)];
-      const sx = (182 - 36) / Math.max(x2 - x1, 1e-6), sy = (34 - 10) / Math.max(y2 - y1, 1e-6);
-      const X = (x) => 32 + (n(x) - x1) * sx, Y = (y) => y0 + 4 + (n(y) - y1) * sy;
-      // Depth of the floor under x, so that element boxes stop on it.
+      const top = n(c.h) - 140 - 15 * n(c.rangsBas);
+      const X = (x) => 32 + (n(x) - 52) * (182 - 36) / 296;
+      const Y = (y) => y0 + 4 + (n(y) - top) * (34 - 10) / 130;
+      // The floor under x (drawing units): the deepest point of the profile there.
+      const segments = profil.slice(1).map((q, i) => [profil[i], q]).filter(([p, q]) => p[0] !== q[0]);
       const fond = (x) => {
-        let best = -Infinity;
-        for (let i = 1; i < profil.length; i++) {
-          const [ax, ay] = profil[i - 1], [bx, by] = profil[i];
-          if (ax === bx || x < Math.min(ax, bx) - 1e-9 || x > Math.max(ax, bx) + 1e-9) continue;
-          best = Math.max(best, ay + (by - ay) * (x - ax) / (bx - ax));
+        let best = null;
+        for (const [[ax, ay], [bx, by]] of segments) {
+          if (x < Math.min(ax, bx) - 1e-9 || x > Math.max(ax, bx) + 1e-9) continue;
+          const y = ay + (by - ay) * (x - ax) / (bx - ax);
+          if (best === null || y > best) best = y;
         }
-        return best === -Infinity ? y2 : best;
+        return best;
       };
-      const poly = (pts, style) => {
-        const q = pts.map((p) => [X(p[0]), Y(p[1])]);
-        doc.lines(q.slice(1).map((p, i) => [p[0] - q[i][0], p[1] - q[i][1]]), q[0][0], q[0][1], [1, 1], style, true);
+      const chemin = (q, style, fermer) => {
+        if (q.length < 2) return;
+        const m = q.map((p) => [X(p[0]), Y(p[1])]);
+        doc.lines(m.slice(1).map((p, i) => [p[0] - m[i][0], p[1] - m[i][1]]), m[0][0], m[0][1], [1, 1], style, fermer);
       };
-      for (const b of liste(c.bacs)) if (liste(b.mur).length >= 3) { w.remplir('trait'); w.tracer('trait', 0.2); poly(b.mur, 'F'); }
+      // An element outline cut where it goes below the floor, the cut following
+      // the profile (its corners included) from one side to the other.
+      const couper = (poly) => {
+        const dessous = poly.map((p) => { const f = fond(p[0]); return f !== null && p[1] > f + 1e-9; });
+        if (dessous.every(Boolean)) return null;
+        const out = [];
+        poly.forEach((p, i) => {
+          const f = fond(p[0]);
+          out.push(dessous[i] ? [p[0], f] : p);
+          const j = (i + 1) % poly.length, q = poly[j];
+          if (dessous[i] && dessous[j] && p[0] !== q[0]) {
+            const coins = profil.filter((v) => v[0] > Math.min(p[0], q[0]) + 1e-9 && v[0] < Math.max(p[0], q[0]) - 1e-9)
+              .map((v) => [v[0], fond(v[0])]).sort((u, v) => (q[0] > p[0] ? u[0] - v[0] : v[0] - u[0]));
+            out.push(...coins);
+          }
+        });
+        return out;
+      };
+      for (const b of liste(c.bacs)) {
+        const m = objet(b.mur);
+        if (n(m.w) > 0 && n(m.h) > 0) { w.remplir('trait'); doc.rect(X(m.x), Y(m.y), X(n(m.x) + n(m.w)) - X(m.x), Y(n(m.y) + n(m.h)) - Y(m.y), 'F'); }
+        w.tracer('bleu', 0.6);
+        chemin(pts(b.chemin), 'S', false);
+      }
       w.tracer('encre', 0.25); w.remplir('blanc');
       for (const el of liste(c.elements)) {
-        const pts = liste(el).filter((p) => Array.isArray(p)).map((p) => [n(p[0]), Math.min(n(p[1]), fond(n(p[0])))]);
-        if (pts.length < 3 || pts.every((p) => p[1] >= fond(p[0]) - 1e-9 && p[1] >= y2 - 1e-9)) continue;
-        poly(pts, 'FD');
+        const q = couper(pts(el));
+        if (q && q.length >= 3) chemin(q, 'FD', true);
       }
+      w.tracer('encre', 0.25);
+      tirets([1, 0.8]);
+      for (const el of liste(c.tirets)) { const q = pts(el); if (q.length >= 3) chemin(q, 'S', true); }
+      tirets([]);
+      const mg = objet(c.margelle);
       w.tracer([184, 145, 90], 1.2);
-      doc.line(X(x1) - 4, Y(y1), X(x2) + 4, Y(y1));
+      doc.line(X(mg.x), Y(n(mg.y) + n(mg.h)), X(n(mg.x) + n(mg.w)), Y(n(mg.y) + n(mg.h)));
       w.tracer('bleu', 0.6);
-      for (let i = 1; i < profil.length; i++) doc.line(X(profil[i - 1][0]), Y(profil[i - 1][1]), X(profil[i][0]), Y(profil[i][1]));
+      chemin(profil, 'S', false);
+      if (Array.isArray(c.diamant)) { w.tracer('bleu', 0.4); tirets([1.2, 1]); chemin(pts(c.diamant), 'S', false); tirets([]); }
       // Labels, kept apart from each other.
       const poses = [];
       w.police(6.5, false, 'encre');
@@ -263,25 +295,36 @@
         w.texte(T(txt(e.t)), x, y, { align: 'center' });
       }
       // Dimension rows: lower rows under the frame, upper rows above the coping.
-      const rangsBas = [...new Set(liste(c.cotes).filter((k) => k.rang !== 'haut').map((k) => n(k.y)))].sort((a, b) => a - b);
-      const rangsHaut = [...new Set(liste(c.cotes).filter((k) => k.rang === 'haut').map((k) => n(k.y)))].sort((a, b) => b - a);
+      const coteJ = liste(c.cotes).map(objet);
+      const rangsBas = [...new Set(coteJ.filter((k) => k.rang !== 'haut').map((k) => n(k.y)))].sort((a, b) => a - b);
+      const rangsHaut = [...new Set(coteJ.filter((k) => k.rang === 'haut').map((k) => n(k.y)))].sort((a, b) => b - a);
+      const yMarg = Y(n(mg.y) + n(mg.h));
+      const gauche = X(52) - 16, droite = X(348) + 16, centre = (X(52) + X(348)) / 2;
       w.tracer('discret', 0.15);
-      for (const k of liste(c.cotes)) {
-        const xa = X(k.x0), xb = X(k.x1);
-        if (Math.abs(xb - xa) < 1) continue;
-        const y = k.rang === 'haut' ? Y(y1) - 2 - 4.2 * rangsHaut.indexOf(n(k.y)) : y0 + 34 + 4.2 * (rangsBas.indexOf(n(k.y)) + 1);
+      for (const k of coteJ) {
+        const xa = Math.min(X(k.x0), X(k.x1)), xb = Math.max(X(k.x0), X(k.x1));
+        if (xb - xa < 1) continue;
+        const haut = k.rang === 'haut';
+        const y = haut ? yMarg - 2 - 4.2 * rangsHaut.indexOf(n(k.y)) : y0 + 34 + 4.2 * (rangsBas.indexOf(n(k.y)) + 1);
         doc.line(xa, y, xb, y); doc.line(xa, y - 0.5, xa, y + 0.5); doc.line(xb, y - 0.5, xb, y + 0.5);
         const t = T(txt(k.t));
-        w.police(6.5, false, 'discret');
-        if (Math.abs(xb - xa) >= 1.25 * t.length + 1) w.texte(t, (xa + xb) / 2, y - 0.8, { align: 'center' });
-        else {
+        if (xb - xa >= 1.25 * t.length + 1) {
+          w.police(6.5, false, 'discret');
+          w.texte(t, (xa + xb) / 2, y - 0.8, { align: 'center' });
+        } else {
           w.police(6, false, 'discret');
-          const dehors = (xa + xb) / 2 < 105;
-          w.texte(t, dehors ? Math.min(xa, xb) - 1 : Math.max(xa, xb) + 1, y + 0.8, { align: dehors ? 'right' : 'left' });
+          const l = w.largeur(t);
+          let dehors = (xa + xb) / 2 < centre;
+          // No other dimension of the row beyond the outer end, and within the limits.
+          const memeRang = coteJ.filter((z) => z !== k && z.rang === k.rang && n(z.y) === n(k.y));
+          if (memeRang.some((z) => (dehors ? Math.max(X(z.x0), X(z.x1)) <= xa + 1e-6 : Math.min(X(z.x0), X(z.x1)) >= xb - 1e-6))) dehors = !dehors;
+          if (dehors && xa - 1 - l < gauche) dehors = false;
+          else if (!dehors && xb + 1 + l > droite) dehors = true;
+          w.texte(t, dehors ? xa - 1 : xb + 1, y + 0.8, { align: dehors ? 'right' : 'left' });
         }
-        bas = Math.max(bas, y);
+        if (!haut) bas = Math.max(bas, y);
       }
-      for (const k of liste(c.cotesV)) {
+      for (const k of liste(c.cotesV).map(objet)) {
         const x = X(k.x), ya = Y(k.y0), yb = Y(k.y1);
         doc.line(x, ya, x, yb); doc.line(x - 0.5, ya, x + 0.5, ya); doc.line(x - 0.5, yb, x + 0.5, yb);
         w.police(6.5, false, 'discret');
@@ -535,47 +578,127 @@
 
   // ---- pool sheet rows -------------------------------------------------------------
   // Values are composed in French with their figures and translated whole:
-  // the translation layer matches the figures as number slots.
+  // the translation layer matches the figures as number slots and translates
+  // each part between ", ". Names typed by the user are put in as they are.
+  const PLACES = {
+    larg_c: 'au centre de la largeur du petit bain', larg_g: 'à gauche sur la largeur du petit bain', larg_d: 'à droite sur la largeur du petit bain',
+    long_g: 'sur la longueur de gauche', long_d: 'sur la longueur de droite', larg_gb: 'sur la largeur du grand bain', larg_pb: 'sur la largeur du petit bain',
+  };
+  const NOMS = { droit: 'Escalier droit', angle: 'Escalier d’angle', romanExt: 'Escalier roman extérieur', droitExt: 'Escalier droit extérieur', poly: 'Escalier polyester', bac: 'Bac de débordement', roman: 'Escalier roman inversé', plage: 'Plage immergée', coffre: 'Mur de coffre' };
+  const donne = (v) => v !== undefined && v !== null && String(v).trim() !== '';
+
   function cotes(projet, calcul) {
+    const E = racine.QV_ECRAN;
+    const lire = (v) => n(E && typeof E.lire === 'function' ? E.lire(v) : v);
     const p = projet, f = objet(calcul.prof);
     const m = (x) => num(x) + ' m';
     const r = [];
     const ligne = (lib, val) => r.push([T(lib), T(val)]);
-    const forme = { rect: 'Rectangulaire', ovale: 'Ovale', rond: 'Rond', libre: 'Haricot / forme libre' }[p.forme] || 'Rectangulaire';
-    let fs = forme;
-    if (p.forme === 'rect' && n(p.rayon) > 0) fs += (p.coin === 'pan' ? ', pans coupés ' : ', angles arrondis R ') + m(p.rayon);
+    const shape = txt(p.shape) || 'rect';
+    let fs = { rect: 'Rectangulaire', ovale: 'Ovale', rond: 'Rond', libre: 'Haricot / forme libre' }[shape] || 'Rectangulaire';
+    if (shape === 'rect' && p.angles === 'arrondi') fs += ', angles arrondis R ' + m(lire(p.r));
+    else if (shape === 'rect' && p.angles === 'pan') fs += ', pans coupés ' + m(lire(p.r));
     ligne('Forme', fs);
-    if (p.forme === 'rond') ligne('Diamètre', m(f.L || p.L));
-    else if (p.forme === 'libre') ligne('Dimensions', 'longueur ' + m(f.L || p.L) + ', périmètre ' + m(calcul.P) + ', surface au sol ' + num(p.sLibre || 0) + ' m²');
-    else ligne('Dimensions', m(f.L || p.L) + ' × ' + m(f.l || p.l));
+    if (shape === 'rond') ligne('Diamètre', m(f.L));
+    else if (shape === 'libre') ligne('Dimensions', 'longueur ' + m(f.L) + ', périmètre ' + m(calcul.P) + ', surface au sol ' + num(lire(p.S)) + ' m²');
+    else ligne('Dimensions', m(f.L) + ' × ' + m(f.l));
     const fond = txt(f.fond || p.fond);
     ligne('Profil du fond', { plat: 'Fond plat', pente: 'Pente continue' }[fond] || 'Petit bain, rampe, grand bain');
     ligne('Hauteurs de paroi', fond === 'plat' ? m(f.h1) : 'petit bain ' + m(f.h1) + ', grand bain ' + m(f.h2));
-    if (fond === 'zones' || fond === 'diamant') ligne('Longueurs', 'petit bain ' + m(f.a) + ', rampe ' + m(f.b) + ', grand bain ' + m(f.c));
+    if (fond === 'zones') ligne('Longueurs', 'petit bain ' + m(f.a) + ', rampe ' + m(f.b) + ', grand bain ' + m(f.c));
+    const dm = objet(f.diam);
+    if (f.diam && typeof f.diam === 'object') {
+      let v = 'zone ' + m(dm.d) + ', profondeur totale au point bas ' + m(n(f.h2) + n(dm.p));
+      if (lire(p.dFL) > 0 || lire(p.dFW) > 0) v += ', carré de fosse ' + m(lire(p.dFL)) + ' × ' + m(lire(p.dFW));
+      if (donne(p.dR)) v += ', remontée côté grand bain ' + m(dm.r);
+      ligne('Pointe de diamant', v);
+    }
     ligne('Périmètre', m(calcul.P));
-    const NOMS = { droit: 'Escalier droit', angle: 'Escalier d’angle', romanExt: 'Escalier roman extérieur', droitExt: 'Escalier droit extérieur', poly: 'Escalier polyester', bac: 'Bac de débordement', roman: 'Escalier roman inversé', plage: 'Plage immergée', coffre: 'Mur de coffre' };
-    const ent = (x) => num(x, 0);
-    liste(p.items).forEach((it, i) => {
+
+    const items = liste(p.items).map(objet);
+    const plages = items.filter((e) => e.type === 'plage');
+    const entier = (x) => num(Math.round(lire(x)), 0);
+    // The wall an element stands against, for the wording of its dimensions.
+    const surLongueur = (e) => {
+      if (e.type === 'plage') return e.cote === 'long' || e.cote === 'longg';
+      const lie = plages.length && (e.type === 'angle' || (e.type === 'droit' && ['dans', 'bout', 'face'].includes(e.pos)));
+      if (lie) {
+        const k = Math.max(0, Math.min(plages.length - 1, Math.round(lire(e.banq))));
+        return plages[k].cote === 'long' || plages[k].cote === 'longg';
+      }
+      return e.sens === 'ld' || e.sens === 'lg';
+    };
+    // Dimensions from the walls, when typed.
+    const cotesParois = (e) => {
+      const long = surLongueur(e), out = [];
+      if (donne(e.ca)) out.push((long ? 'cote côté petit bain ' : 'cote à droite ') + m(lire(e.ca)));
+      if (donne(e.cb)) out.push((long ? 'cote côté grand bain ' : 'cote à gauche ') + m(lire(e.cb)));
+      return out;
+    };
+    // The side chosen for a stair inside the pool.
+    const position = (e) => {
+      const out = [];
+      const lie = plages.length && (e.type === 'angle' || (e.type === 'droit' && ['dans', 'bout', 'face'].includes(e.pos)));
+      if (e.type === 'roman' && plages.length && e.pos === 'face') out.push('contre le mur de banquette');
+      else if (!lie) {
+        const cote = { d: 'à droite', g: 'à gauche', c: 'au centre de la largeur', ld: 'sur la longueur de droite', lg: 'sur la longueur de gauche' }[txt(e.sens)];
+        if (cote) out.push(cote);
+        if (e.type === 'droit' && (e.sens === 'ld' || e.sens === 'lg') && !donne(e.ca)) out.push('à ' + m(lire(donne(e.dist) ? e.dist : 0)) + ' de la paroi du petit bain');
+      }
+      return out.concat(cotesParois(e));
+    };
+    // Place of an exterior stair or a tank, then its corner dimensions.
+    const placeExt = (e, defaut) => {
+      const place = PLACES[txt(e.place)] ? txt(e.place) : defaut;
+      const long = place === 'long_g' || place === 'long_d';
+      const out = [PLACES[place]];
+      if (e.type !== 'bac') {
+        if (donne(e.cg)) out.push((long ? 'cote côté petit bain ' : 'cote à gauche ') + m(lire(e.cg)));
+        if (donne(e.cd)) out.push((long ? 'cote côté grand bain ' : 'cote à droite ') + m(lire(e.cd)));
+      } else {
+        out.push(e.ali === 'a' ? (long ? 'côté petit bain' : 'à gauche') : e.ali === 'b' ? (long ? 'côté grand bain' : 'à droite') : 'centré');
+      }
+      return out;
+    };
+    const joues = liste(calcul.jAuto);
+    items.forEach((e, i) => {
       const k = i + 1;
-      const e = objet(it);
-      if (e.type === 'libre') { r.push([txt(e.nom).trim() || T('Surface ' + k), num(e.m2) + ' m²']); return; }
-      let v = '';
-      if (e.type === 'droit') v = m(e.w) + ' de large, ' + ent(e.n) + ' marches, dessus de marche ' + m(e.g) + ', contremarche ' + m(e.hc) + ', ' + ent(liste(calcul.jAuto)[i] != null ? calcul.jAuto[i] : e.j) + ' joue(s)';
-      else if (e.type === 'angle') v = ent(e.n) + ' marches triangulaires, dessus de marche ' + m(e.g) + ' le long de chaque paroi, contremarche ' + m(e.hc);
-      else if (e.type === 'roman' || e.type === 'romanExt') v = 'rayon ' + m(e.R) + ', ' + ent(e.n) + ' marches, contremarche ' + m(e.hc);
-      else if (e.type === 'coffre') v = m(e.lm) + ' × ' + m(e.hm) + ', épaisseur ' + m(e.e);
-      else if (e.type === 'plage') v = m(e.la) + ' × ' + m(e.lb) + ', à ' + m(e.p) + ' sous margelle';
-      else if (e.type === 'bac') v = m(e.lbac) + ' × ' + m(e.lb) + ', mur de séparation ' + m(e.es);
-      else if (e.type === 'poly') v = m(e.w) + ' × ' + m(e.p) + ', ' + ent(e.n) + ' marches, hauteur ' + m(e.H) + ', à recouvrir';
-      else if (e.type === 'droitExt') v = 'largeur ' + m(e.w) + ', ' + ent(e.n) + ' marches, dessus de marche ' + m(e.g) + ', contremarche ' + m(e.hc);
-      const modele = e.type === 'poly' && txt(e.modele).trim() ? txt(e.modele).trim() + ', ' : '';
-      r.push([T((NOMS[e.type] || 'Escalier droit') + ' ' + k), modele + T(v)]);
+      if (e.type === 'libre') { r.push([txt(e.nom).trim() || T('Surface ' + k), num(lire(e.m2)) + ' m²']); return; }
+      let v = [];
+      if (e.type === 'droit') {
+        const j = typeof joues[i] === 'number' ? joues[i] : lire(e.joues);
+        v = [m(lire(e.w)) + ' de large', entier(e.n) + ' marches', 'dessus de marche ' + m(lire(e.g)), 'contremarche ' + m(lire(e.hc)), num(Math.round(j), 0) + ' joue(s)'];
+        const bout = plages.length ? { dans: 'dans la banquette', bout: 'en bout de banquette', face: 'contre la face avant de la banquette' }[txt(e.pos)] : '';
+        if (bout) v.push(bout);
+        v = v.concat(position(e));
+      } else if (e.type === 'angle') {
+        v = [entier(e.n) + ' marches triangulaires', 'dessus de marche ' + m(lire(e.g)) + ' le long de chaque paroi', 'contremarche ' + m(lire(e.hc))].concat(position(e));
+      } else if (e.type === 'roman') {
+        v = ['rayon ' + m(lire(e.R)), entier(e.n) + ' marches', 'contremarche ' + m(lire(e.hc)), lire(donne(e.angle) ? e.angle : 180) >= 135 ? 'demi-cercle' : 'quart de cercle'].concat(position(e));
+      } else if (e.type === 'romanExt') {
+        v = ['rayon ' + m(lire(e.R)), entier(e.n) + ' marches', 'contremarche ' + m(lire(e.hc)), e.droites === false ? 'marches arrondies' : 'marches droites'].concat(placeExt(e, 'larg_c'));
+      } else if (e.type === 'droitExt') {
+        v = ['largeur ' + m(lire(e.w)), entier(e.n) + ' marches', 'dessus de marche ' + m(lire(e.g)), 'contremarche ' + m(lire(e.hc))].concat(placeExt(e, 'larg_c'));
+      } else if (e.type === 'poly') {
+        const sorte = { droit: 'droit', angle: 'd’angle' }[txt(e.forme)] || 'roman';
+        v = [sorte, m(lire(e.w)) + ' × ' + m(lire(e.p)), entier(e.n) + ' marches', 'hauteur ' + m(lire(e.H)), 'à recouvrir'];
+      } else if (e.type === 'bac') {
+        v = [m(lire(e.lbac)) + ' × ' + m(lire(e.lb)), 'mur de séparation ' + m(donne(e.es) ? lire(e.es) : 0.2), 'mur côté bassin ' + m(lire(e.hB)), 'mur côté bac ' + m(lire(e.hE))].concat(placeExt(e, 'larg_gb'));
+      } else if (e.type === 'plage') {
+        v = [m(lire(e.la)) + ' × ' + m(lire(e.lb)), 'à ' + m(lire(e.p)) + ' sous margelle', { long: 'sur la longueur de droite', longg: 'sur la longueur de gauche' }[txt(e.cote)] || 'sur la largeur'].concat(cotesParois(e));
+      } else if (e.type === 'coffre') {
+        v = [m(lire(e.lm)) + ' × ' + m(lire(e.hm)), 'épaisseur ' + m(lire(e.e))];
+        if (e.cote === 'pb') v.push('côté petit bain', 'sous l’escalier');
+      } else return;
+      const modele = e.type === 'poly' && txt(e.nom).trim() ? txt(e.nom).trim() + ', ' : '';
+      r.push([T(NOMS[e.type] + ' ' + k), modele + T(v.join(', '))]);
     });
     return r;
   }
 
   // ---- the document ------------------------------------------------------------------
-  function generer(devisSeul) {
+  // `image`: the 3D picture (JPEG data address) or null.
+  function generer(devisSeul, image) {
     const E = racine.QV_ECRAN;
     const projet = E.projet, calcul = E.calcul || {};
     if (devisSeul && calcul.devisPoseIncomplet === true) throw Object.assign(new Error(E.textesMode.bloquant()), { bloquant: true });
@@ -589,6 +712,7 @@
     const o = {
       projet, calcul, ent, client, fig, sections, nom: txt(fig.nomAffiche), date: P.dateDoc(client),
       validite: txt(ent.validite).trim() || T('1 mois'), membrane: objet(E.membraneDerivee ? E.membraneDerivee() : {}),
+      image: devisSeul ? null : image,
     };
     if (!devisSeul) {
       o.cotes = cotes(projet, calcul);
@@ -610,6 +734,164 @@
     return { doc, nom: P.nomFichier(devisSeul ? 'Devis' : 'Metre-PVC', client), pages: etat.pages.slice() };
   }
 
+  // ---- client record ------------------------------------------------------------------
+  // Before any client PDF the client record must hold what a later invoice
+  // needs. The client book, when it comes, takes the step over by publishing
+  // QV_FICHE_CLIENT.completer(projet) → Promise<boolean> (true: produce).
+  const CHAMPS_CLIENT = [
+    ['nom', 'Nom du client'], ['mail', 'E-mail'], ['adr', 'Adresse'], ['ville', 'Code postal et ville'], ['chantier', 'Adresse du chantier (obligatoire)'],
+  ];
+  const numerotationDisponible = () => {
+    const R = racine.QV_REGISTRE_DEVIS;
+    try { return !!(R && typeof R.configure === 'function' && R.configure()); } catch (e) { return false; }
+  };
+  // {champ: message} for each failing field, in the order of the form.
+  function manquesClient(projet, numerotation) {
+    const c = objet(projet.client), out = {};
+    for (const [k] of CHAMPS_CLIENT) {
+      const v = txt(c[k]).trim();
+      if (k === 'chantier' && projet.ctype !== 'pro') continue;
+      if (!v) out[k] = 'Champ obligatoire';
+      else if (k === 'mail' && (v.length > 125 || !/^[^\s@]+@[^\s@.]+(\.[^\s@.]+)+$/.test(v))) out[k] = 'Adresse e-mail invalide';
+      else if (k === 'ville' && numerotation && !/^\d{5}\s+\S/.test(v)) out[k] = 'Code postal à 5 chiffres puis la ville (ex. 75001 Paris)';
+    }
+    return out;
+  }
+
+  let dialogue = null;
+  function construireDialogue() {
+    const d = document.createElement('dialog');
+    d.className = 'dialogue';
+    d.id = 'dlgFicheClient';
+    d.setAttribute('aria-labelledby', 'dlgFicheClientTitre');
+    // Shown without a backdrop, over the page wherever it is scrolled.
+    Object.assign(d.style, { position: 'fixed', top: '8vh', zIndex: '60', boxShadow: '0 10px 40px rgba(16, 38, 46, .35)' });
+    const form = document.createElement('form');
+    form.method = 'dialog';
+    // The browser's own check of the e-mail field would block the submission silently.
+    form.noValidate = true;
+    const h = document.createElement('h2');
+    h.id = 'dlgFicheClientTitre';
+    const aide = document.createElement('p');
+    aide.className = 'aide';
+    const champs = document.createElement('div');
+    const actions = document.createElement('div');
+    actions.className = 'dlg-actions';
+    const annuler = document.createElement('button');
+    annuler.type = 'button';
+    annuler.className = 'btn';
+    const ok = document.createElement('button');
+    ok.type = 'submit';
+    ok.className = 'btn primaire';
+    actions.append(annuler, ok);
+    form.append(h, aide, champs, actions);
+    d.append(form);
+    document.body.append(d);
+    return { d, form, h, aide, champs, annuler, ok };
+  }
+
+  function ficheClient() {
+    const E = racine.QV_ECRAN;
+    const F = racine.QV_FICHE_CLIENT;
+    if (F && typeof F.completer === 'function') return Promise.resolve(F.completer(E.projet)).then((r) => r !== false, () => false);
+    const numerotation = numerotationDisponible();
+    const manques = manquesClient(E.projet, numerotation);
+    if (!Object.keys(manques).length) return Promise.resolve(true);
+    if (!dialogue) dialogue = construireDialogue();
+    const D = dialogue;
+    // An earlier request still open gives way to this one.
+    if (D.fin) D.fin(false);
+    const montres = new Set(Object.keys(manques));
+    const remplir = (echecs) => {
+      D.h.textContent = T('Fiche client incomplète');
+      D.aide.textContent = T('Complétez ces informations avant d’éditer le devis : elles sont nécessaires pour le transformer ensuite en facture.');
+      D.annuler.textContent = T('Annuler');
+      D.ok.textContent = T('Enregistrer et générer le PDF');
+      D.champs.replaceChildren();
+      const client = objet(E.projet.client);
+      let premier = null;
+      for (const [k, lib] of CHAMPS_CLIENT) {
+        if (!montres.has(k)) continue;
+        const l = document.createElement('label');
+        l.className = 'champ large bloc';
+        const s = document.createElement('span');
+        s.className = 'lib';
+        s.textContent = T(lib);
+        const i = document.createElement('input');
+        i.type = k === 'mail' ? 'email' : 'text';
+        i.dataset.fiche = k;
+        i.setAttribute('data-notr', '');
+        i.value = txt(client[k]);
+        l.append(s, i);
+        if (echecs[k]) {
+          const m = document.createElement('span');
+          m.className = 'statut erreur';
+          m.id = 'ficheMsg-' + k;
+          m.textContent = T(echecs[k]);
+          i.setAttribute('aria-invalid', 'true');
+          i.setAttribute('aria-describedby', m.id);
+          l.append(m);
+          if (!premier) premier = i;
+        }
+        D.champs.append(l);
+      }
+      if (premier) premier.focus();
+    };
+    remplir(manques);
+    return new Promise((resolve) => {
+      const fin = (r) => {
+        D.fin = null;
+        D.form.onsubmit = null;
+        D.annuler.onclick = null;
+        D.d.oncancel = null;
+        D.d.onclose = null;
+        if (D.d.open) D.d.close();
+        resolve(r);
+      };
+      D.fin = fin;
+      D.annuler.onclick = () => fin(false);
+      D.d.oncancel = () => fin(false);
+      D.d.onclose = () => fin(false);
+      D.form.onsubmit = (ev) => {
+        ev.preventDefault();
+        const p = E.projet;
+        if (!p.client || typeof p.client !== 'object' || Array.isArray(p.client)) p.client = {};
+        for (const i of D.champs.querySelectorAll('input[data-fiche]')) p.client[i.dataset.fiche] = i.value;
+        // Saved even when still incomplete: what was typed is kept.
+        try { if (typeof E.rafraichirFormulaire === 'function') E.rafraichirFormulaire(); } catch (e) { /* the form catches up at the next redraw */ }
+        E.recalculer();
+        const reste = manquesClient(E.projet, numerotation);
+        if (!Object.keys(reste).length) { fin(true); return; }
+        for (const k of Object.keys(reste)) montres.add(k);
+        remplir(reste);
+      };
+      // Not modal: the page stays usable (another document button, the form).
+      if (!D.d.open) D.d.show();
+    });
+  }
+
+  // ---- 3D picture ---------------------------------------------------------------------
+  // The preview draws it without blocking the page and keeps it while nothing
+  // changes; a closed preview may not have built its scene yet.
+  function photo3d() {
+    const V = racine.QV_3D;
+    try {
+      if (!V || typeof V.instantane !== 'function') return Promise.resolve(null);
+      if (typeof V.etat === 'function' && !V.etat().construit && typeof V.reconstruire === 'function') V.reconstruire();
+      const p = typeof V.photo === 'function' ? V.photo(false) : V.instantane(false);
+      return Promise.resolve(p).catch(() => null);
+    } catch (e) { return Promise.resolve(null); }
+  }
+  // The installer's pointer or keyboard reaching the button starts the picture.
+  function preparer(ev) {
+    const b = ev.target && ev.target.closest ? ev.target.closest('#btnPdf') : null;
+    if (b) photo3d();
+  }
+  if (typeof document !== 'undefined') {
+    document.addEventListener('pointerover', preparer, { passive: true });
+    document.addEventListener('focusin', preparer);
+  }
+
   // ---- button handlers -----------------------------------------------------------------
   let enCours = false;
   function action(devisSeul) {
@@ -622,22 +904,26 @@
     if (devisSeul && !liste(calcul.devis).length) { dire(T('Le devis est vide : saisissez vos prix dans la grille de tarifs.'), true); return Promise.resolve(); }
     if (enCours) return Promise.resolve();
     enCours = true;
-    const manquants = liste(calcul.devis).filter((l) => l && l.prixVenteManquant);
-    const PM = racine.QV_PRIX_MANQUANTS;
-    const prix = manquants.length && PM && typeof PM.demander === 'function' ? Promise.resolve(PM.demander(manquants)).then((ok) => ok !== false, () => false) : Promise.resolve(true);
     let suite = '';
-    return prix.then((ok) => {
+    return ficheClient(devisSeul).then((complete) => {
+      if (!complete) return false;
+      const manquants = liste((E.calcul || {}).devis).filter((l) => l && l.prixVenteManquant);
+      const PM = racine.QV_PRIX_MANQUANTS;
+      return manquants.length && PM && typeof PM.demander === 'function' ? Promise.resolve(PM.demander(manquants)).then((ok) => ok !== false, () => false) : true;
+    }).then((ok) => {
       if (!ok) return null;
       const aNumeroter = liste((E.calcul || {}).devis).length ? P.numeroter(E.projet) : Promise.resolve(null);
       return aNumeroter.then((num) => {
         if (num && num.numero) suite = ' · ' + T(num.nouvelleVersion ? 'Nouvelle version du devis {numero}' : 'Devis numéroté {numero}').replace('{numero}', num.numero);
-        let g;
-        try { g = generer(devisSeul); } catch (e) {
-          dire(e && e.bloquant ? e.message : T('Le PDF n’a pas pu être généré.'), true);
-          return null;
-        }
-        const blob = g.doc.output('blob');
-        return P.enregistrer(g.nom, blob).then((r) => { dire(r.msg + (r.ok ? suite : ''), r.erreur); return r; });
+        return (devisSeul ? Promise.resolve(null) : photo3d()).then((image) => {
+          let g;
+          try { g = generer(devisSeul, image); } catch (e) {
+            dire(e && e.bloquant ? e.message : T('Le PDF n’a pas pu être généré.'), true);
+            return null;
+          }
+          const blob = g.doc.output('blob');
+          return P.enregistrer(g.nom, blob).then((r) => { dire(r.msg + (r.ok ? suite : ''), r.erreur); return r; });
+        });
       }, (e) => { dire(T('Le devis n’a pas pu être numéroté : {raison}').replace('{raison}', txt(e && e.message ? e.message : e)), true); return null; });
     }).finally(() => { enCours = false; });
   }
@@ -647,4 +933,5 @@
     pdfDevis: () => action(true),
   });
   P.genererClient = generer;
+  P.manquesClient = manquesClient;
 })(typeof window !== 'undefined' ? window : globalThis);
