@@ -4,10 +4,12 @@
 // three elements, and an oval with the diamond pit and several elements.
 // The oval is timed twice: as on a keystroke elsewhere in the form (its pit
 // geometry unchanged, so its depth field is already built) and with a new
-// pit geometry on every call. Timed by bench/moteur-calc.mjs.
+// pit geometry on every call. Then the priced records of bench/suite-cas.mjs.
+// Timed by bench/moteur-calc.mjs; bench/calcul.sh times the same natively.
 import { pathToFileURL } from 'node:url';
 
 import { chronometrer } from './moteur-calc.mjs';
+import { cas as casSuite } from './suite-cas.mjs';
 
 const rect = {
   shape: 'rect', L: 8, l: 4, fond: 'zones', a: 3, b: 2.5, h1: 1.25, h2: 1.85,
@@ -36,6 +38,9 @@ export const cas = [
   { nom: 'ovale pointe de diamant, 4 éléments', cible: 8, textes: [texte(ovale(10))] },
   { nom: 'ovale pointe de diamant, géométrie nouvelle', cible: 8,
     textes: Array.from({ length: 24 }, (_, i) => texte(ovale(10 + i / 1000))) },
+  // The whole calculation to the priced quote, and the heaviest record the form allows (no target).
+  ...casSuite.filter((c) => c.nom !== 'default record')
+    .map((c) => ({ nom: c.nom, cible: c.nom.startsWith('heaviest') ? null : c.nom.startsWith('oval') ? 8 : 2, textes: [c.texte] })),
 ];
 
 if (process.argv[1] && import.meta.url === pathToFileURL(process.argv[1]).href) {

@@ -2,7 +2,8 @@
 # One full calculation (entry "calc", JSON text in and out) in the native
 # engine, on the records of bench/calcul.mjs (default record, 8 × 4 rectangle
 # with zones and three elements, oval with the diamond pit: its depth field
-# already built, then new on every call). A small driver is built against the
+# already built, then new on every call), and the priced records of
+# bench/suite-cas.mjs with the heaviest one. A small driver is built against the
 # engine library of the build folder. Medians over 15 batches of about 50 ms.
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -55,7 +56,7 @@ int main(int, char** argv) {
     }
     std::sort(durees.begin(), durees.end());
     std::string nom = c["nom"];
-    bool ordinaire = c["cible"].get<double>() <= 2;
+    bool ordinaire = c["cible"].is_number() && c["cible"].get<double>() <= 2;
     std::printf("native calc %-46s median %8.3f ms%s  (%zu bytes out)\n", nom.c_str(), durees[7],
                 ordinaire ? "   (target 0.5 ms)" : "", sortie.size());
   }

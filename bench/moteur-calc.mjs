@@ -18,6 +18,9 @@ import { fileURLToPath, pathToFileURL } from 'node:url';
 // shows what a call costs, where the wall clock also counts the waits.
 export function mesurer(cas, appeler, maintenant, cpu) {
   const out = [];
+  // Every case first, for 3 s: most of the engine is shared by all of them.
+  const fin = maintenant() + 3000;
+  while (maintenant() < fin) for (const c of cas) appeler('calc', c.textes[0]);
   for (const c of cas) {
     let k = 0;
     const un = () => appeler('calc', c.textes[k++ % c.textes.length]);
@@ -67,7 +70,7 @@ export async function chronometrer(titre, cas, resumer) {
   const afficher = (ou, resultats) => {
     for (const r of resultats)
       console.log(`${ou} ${titre} ${r.nom.padEnd(46)} median ${r.mediane.toFixed(3).padStart(8)} ms`
-        + `${r.cpu === null ? '' : `, CPU ${r.cpu.toFixed(3)} ms`}   (target ${r.cible} ms)  (${resumer(r.sortie)})`);
+        + `${r.cpu === null ? '' : `, CPU ${r.cpu.toFixed(3)} ms`}${r.cible ? `   (target ${r.cible} ms)` : ''}  (${resumer(r.sortie)})`);
   };
   console.log(`${titre}: node ${process.version}, load ${fs.readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ')}`);
   const cpu = () => {

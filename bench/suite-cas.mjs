@@ -1,5 +1,5 @@
-// Records timed by the whole-calculation benchmarks (bench/suite.sh natively,
-// bench/suite.mjs in WebAssembly). Importing this file defines them; run on its
+// Priced records timed by the calculation benchmarks (bench/calcul.sh natively,
+// bench/calcul.mjs in WebAssembly). Importing this file defines them; run on its
 // own (as `make bench` does with every bench file) it prints nothing.
 
 const droit = (o = {}) => ({ type: 'droit', w: 1.6, n: 4, g: 0.35, hc: 0.25, H: 1.25, joues: 1, ...o });

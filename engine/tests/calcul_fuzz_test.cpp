@@ -4,15 +4,10 @@
 // (QV_FUZZ_N rounds, 300 by default), and under libFuzzer when built with
 // QV_LIBFUZZER (bench/fuzz-calcul.sh).
 #include <cmath>
-#include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "fuzz_outils.hpp"
 #include "api.hpp"
 #include "calcul.hpp"
 
@@ -83,14 +78,7 @@ std::string verifier(const std::string& texte) {
 
 #ifdef QV_LIBFUZZER
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* d, size_t n) {
-  std::string e = verifier(std::string(reinterpret_cast<const char*>(d), n));
-  if (!e.empty()) {
-    std::fprintf(stderr, "%s\n", e.c_str());
-    std::abort();
-  }
-  return 0;
-}
+QV_ENTREE_LIBFUZZER(verifier)
 
 #else
 
@@ -98,17 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* d, size_t n) {
 
 namespace {
 
-// Small deterministic generator (the suite must not depend on a clock).
-struct Alea {
-  uint64_t s;
-  uint64_t operator()() {
-    s ^= s << 13;
-    s ^= s >> 7;
-    s ^= s << 17;
-    return s;
-  }
-  size_t sous(size_t n) { return n ? static_cast<size_t>((*this)() % n) : 0; }
-};
+using qv::fuzz::Alea;
 
 // Values a field may be given: typing slips, units, extremes, wrong types.
 Json valeur(Alea& a) {
@@ -187,17 +165,9 @@ std::string muterTexte(std::string t, Alea& a) {
 }  // namespace
 
 TEST(CalculFuzz, MutationsDuCorpus) {
-  namespace fs = std::filesystem;
-  std::vector<std::string> graines;
-  for (const auto& e : fs::directory_iterator(fs::path(QV_SOURCE_DIR) / "tests" / "fuzz" / "calcul")) {
-    std::ifstream in(e.path(), std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    graines.push_back(ss.str());
-  }
+  std::vector<std::string> graines = qv::fuzz::graines("calcul");
   ASSERT_FALSE(graines.empty());
-  const char* env = std::getenv("QV_FUZZ_N");
-  long tours = env ? std::atol(env) : 300;
+  long tours = qv::fuzz::tours(300);
   Alea a{0xD1B54A32D192ED03ull};
   for (const auto& g : graines) ASSERT_EQ(verifier(g), "") << g.substr(0, 200);
   for (long i = 0; i < tours; ++i) {

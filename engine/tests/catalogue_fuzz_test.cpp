@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "api.hpp"
+#include "fuzz_outils.hpp"
 #include "catalogue.hpp"
 
 using qv::Json;
@@ -61,8 +62,7 @@ const char* const kChamps[] = {"fab", "gamme", "coloris", "colorisLibre", "coule
 }  // namespace
 
 TEST(CatalogueFuzz, AnyRecordGetsAWellFormedAnswer) {
-  const char* env = std::getenv("QV_FUZZ_N");
-  long n = env ? std::strtol(env, nullptr, 10) : 1500;
+  long n = qv::fuzz::tours(1500);
   Hasard h{0x9e3779b97f4a7c15ULL};
   for (long i = 0; i < n; ++i) {
     Json projet = Json::object();

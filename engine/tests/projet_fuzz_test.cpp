@@ -1,15 +1,10 @@
 // Fuzz target of the record's repair. The same checks run in two ways: a short
 // mutation loop over the corpus in the test suite (QV_FUZZ_N rounds, 2000 by
 // default), and under libFuzzer when built with QV_LIBFUZZER (bench/fuzz-projet.sh).
-#include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "fuzz_outils.hpp"
 #include "projet.hpp"
 #include "projet_api.hpp"
 #include "projet_interne.hpp"
@@ -55,14 +50,7 @@ std::string verifier(const std::string& texte) {
 
 #ifdef QV_LIBFUZZER
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* d, size_t n) {
-  std::string e = verifier(std::string(reinterpret_cast<const char*>(d), n));
-  if (!e.empty()) {
-    std::fprintf(stderr, "%s\n", e.c_str());
-    std::abort();
-  }
-  return 0;
-}
+QV_ENTREE_LIBFUZZER(verifier)
 
 #else
 
@@ -70,17 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* d, size_t n) {
 
 namespace {
 
-// Small deterministic generator (the suite must not depend on a clock).
-struct Alea {
-  uint64_t s;
-  uint64_t operator()() {
-    s ^= s << 13;
-    s ^= s >> 7;
-    s ^= s << 17;
-    return s;
-  }
-  size_t sous(size_t n) { return n ? static_cast<size_t>((*this)() % n) : 0; }
-};
+using qv::fuzz::Alea;
 
 const char* const kMorceaux[] = {
     "{", "}", "[", "]", ",", ":", "\"", "\\", "\\ud800", "\\udc00", "\\u0000", "1e400", "-1e999", "1e308", "-0",
@@ -116,17 +94,9 @@ std::string muter(std::string t, Alea& a) {
 }  // namespace
 
 TEST(ProjetFuzz, MutationsDuCorpus) {
-  namespace fs = std::filesystem;
-  std::vector<std::string> graines;
-  for (const auto& e : fs::directory_iterator(fs::path(QV_SOURCE_DIR) / "tests" / "fuzz" / "projet")) {
-    std::ifstream in(e.path(), std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    graines.push_back(ss.str());
-  }
+  std::vector<std::string> graines = qv::fuzz::graines("projet");
   ASSERT_FALSE(graines.empty());
-  const char* env = std::getenv("QV_FUZZ_N");
-  long tours = env ? std::atol(env) : 2000;
+  long tours = qv::fuzz::tours(2000);
   Alea a{0x9E3779B97F4A7C15ull};
   for (const auto& g : graines) ASSERT_EQ(verifier(g), "") << g.substr(0, 200);
   for (long i = 0; i < tours; ++i) {
