@@ -4,6 +4,8 @@
 #include <utility>
 
 #include "calcul.hpp"
+#include "calcul_ecran.hpp"
+#include "devis.hpp"
 #include "plan_geo.hpp"
 #include "dessin.hpp"
 #include "calepinage_entree.hpp"
@@ -57,6 +59,8 @@ const std::pair<const char*, Entree> kEntrees[] = {
     {"version", entreeVersion},
     {"outils", entreeOutils},
     {"calc", entreeCalcul},
+    {"ecran", entreeEcran},
+    {"devis-sections", entreeDevisSections},
     {"pose-textes", entreeTextesPose},
     {"plan-geo", entreePlanGeo},
     {"plan", entreePlan},

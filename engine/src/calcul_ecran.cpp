@@ -4,8 +4,11 @@
 #include <cmath>
 #include <string>
 
+#include "calcul.hpp"
+#include "dessin.hpp"
 #include "elements.hpp"
 #include "plan_geo.hpp"
+#include "projet.hpp"
 
 namespace qv {
 
@@ -77,6 +80,27 @@ Json positionsExterieures(const Json& items, size_t nb, const Profil& pr) {
     double cg = pl.centre + cote / 2 - pl.demi;
     out.push_back(Json{{"cg", std::max(0.0, cg)}, {"cd", std::max(0.0, cote - taille - cg)}});
   }
+  return out;
+}
+
+Json entreeEcran(const Json& args) {
+  OptionsCalcul o;
+  o.lang = texte(args, "lang", "fr");
+  o.loc = texte(args, "loc", "fr-FR");
+  Json out = Json::object();
+  const Json& changement = champ(args, "changement");
+  Json projet;
+  if (!changement.is_null()) {
+    std::vector<std::string> avis;
+    projet = effetProjet(champ(args, "projet"), changement, &avis);
+    out["projet"] = projet;
+    out["avis"] = avis;
+  } else {
+    projet = champ(args, "projet");
+  }
+  Json calcul = calculer(projet, o);
+  if (champ(args, "coupe") == true) out["coupe"] = coupeLongitudinale(projetDeTravail(projet, o), calcul, o.loc);
+  out["calcul"] = std::move(calcul);
   return out;
 }
 

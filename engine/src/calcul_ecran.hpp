@@ -23,4 +23,11 @@ Json marchesSaisies(const Json& items, size_t nb, const std::vector<std::optiona
 // remains of the wall on the other side.
 Json positionsExterieures(const Json& items, size_t nb, const Profil& pr);
 
+// Engine entry "ecran": one edit of the calculator screen in a single call.
+// {"projet", "changement"?, "coupe"?, "lang", "loc"} → {"projet" (after the
+// change, when one is given), "avis" (what the change refused), "calcul" (as
+// the entry "calc" answers) and, when "coupe" is true, "coupe" (as the entry
+// "dessins" draws it), both from the same calculation.
+Json entreeEcran(const Json& args);
+
 }  // namespace qv

@@ -246,6 +246,7 @@ Json reparerProjet(const Json& entree, const std::string& lang, std::vector<std:
     }
     p["items"] = std::move(items);
   }
+  accorderProfondeurs(p);
   // 8. Laying defaults of the interface language.
   {
     // The defaults carry the current language; only a stored reference counts.

@@ -1,8 +1,10 @@
 // Defaults of the project record, the element templates and the labour grid.
 #include <cctype>
+#include <cmath>
 
 #include "projet.hpp"
 #include "nombres.hpp"
+#include "projet_interne.hpp"
 
 namespace qv {
 
@@ -293,5 +295,22 @@ const Json& defautsDe(const std::string& lang) {
 }
 
 Json projetDefaut(const std::string& lang) { return defautsDe(lang); }
+
+void accorderProfondeurs(Json& p) {
+  if (!p.is_object()) return;
+  auto lu = [&](const char* k) { return p.contains(k) ? lireNombre(p[k]) : 0.0; };
+  if (!p.contains("dT") || p["dT"].is_null()) {
+    // Only a diamond floor shows the total depth; a record from before it
+    // starts from what the diamond's depth gave, to the centimetre.
+    if (!(p.contains("diamant") && p["diamant"] == true)) return;
+    double t = std::floor((lu("h2") + lu("dD")) * 100 + 0.5) / 100;
+    if (!std::isfinite(t)) return;
+    p["dT"] = t;
+  }
+  const Json& dT = p["dT"];
+  if (dT.is_string() && dT.get<std::string>().find_first_not_of(" \t") == std::string::npos) return;
+  double mm = std::floor(std::max(0.0, lireNombre(dT) - lu("h2")) * 1000 + 0.5) / 1000;
+  if (std::isfinite(mm)) p["dD"] = mm;
+}
 
 }  // namespace qv

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "catalogue.hpp"
 #include "elements.hpp"
 #include "nombres.hpp"
 #include "projet_interne.hpp"
@@ -58,6 +59,7 @@ void champ(Json& p, const std::string& k, const Json& v, const Avis& avis) {
     if (f == "diamant") {
       p["fond"] = "zones";
       p["diamant"] = true;
+      accorderProfondeurs(p);
     } else {
       p["fond"] = v;
       p["diamant"] = false;
@@ -79,6 +81,27 @@ void champ(Json& p, const std::string& k, const Json& v, const Avis& avis) {
     p["fColoris"] = "";
     p["adColoris"] = "auto";
     rouleauDeLaGamme(p);
+    return;
+  }
+  if (k == "mixSel") {
+    // A Mix&Match pair of the catalogue, by its rank: walls in Aquasense
+    // Signature, floor in Aquasense when that range has the colour.
+    if (texte(v).find_first_not_of(" \t") == std::string::npos) return;
+    const auto& paires = catalogue().mix;
+    double d = lireNombre(v);
+    if (!(d >= 0 && d < static_cast<double>(paires.size())) || d != std::floor(d)) {
+      avis("Association Mix&Match inconnue : choix ignoré.");
+      return;
+    }
+    const auto& [mur, fond] = paires[static_cast<size_t>(d)];
+    p["fab"] = "cgt";
+    p["fondMeme"] = false;
+    p["gamme"] = "signature";
+    p["coloris"] = mur;
+    p["laize"] = "1.65";
+    p["fGamme"] = colorisDe("aquasense", fond) ? "aquasense" : "signature";
+    p["fColoris"] = fond;
+    p["fLaize"] = "1.65";
     return;
   }
   if (k == "feutreType") {
@@ -106,6 +129,7 @@ void champ(Json& p, const std::string& k, const Json& v, const Avis& avis) {
     p["diamant"] = false;
   } else if (k == "diamant" && v == true) {
     p["fond"] = "zones";
+    accorderProfondeurs(p);
   }
   if (k == "dT" || k == "h2") {
     // The total depth, when typed, rules the diamond's depth below the deep end.
@@ -228,6 +252,21 @@ Json effetProjet(const Json& projet, const Json& changement, std::vector<std::st
       e.erase("cb");
     }
     marchesSaisies(e, f, changement);
+    return p;
+  }
+  if (changement.contains("nouveauClient")) {
+    // A new client: his card emptied, the usual VAT rate, and the supplier
+    // order kept (supplier, delivery) without what belonged to the last job.
+    p["client"] = clientVide();
+    p["tva"] = "20";
+    if (p.contains("cmd") && p["cmd"].is_object()) {
+      Json& c = p["cmd"];
+      c["q"] = Json::object();
+      c["off"] = Json::object();
+      c["date"] = "";
+      c["note"] = "";
+      c["num"] = "";
+    }
     return p;
   }
   if (changement.contains("opt")) {

@@ -12,6 +12,10 @@ Json tarifsDefaut();
 Json clientVide();
 Json entrepriseDefaut();
 
+// The total depth of the diamond and its depth below the deep end agree:
+// a record without `dT` gets `h2` + `dD`, a typed `dT` rules `dD`.
+void accorderProfondeurs(Json& p);
+
 // Texts nested deeper than this are unreadable.
 constexpr size_t kImbricationTexteMax = 512;
 

@@ -3,7 +3,7 @@
 import test from 'node:test';
 import assert from 'node:assert/strict';
 
-import { banc, projet, stocke, feuille, visible, taper, calcul, recommencer } from './ecran-outils.mjs';
+import { banc, projet, stocke, feuille, visible, taper, calcul, recommencer, pret } from './ecran-outils.mjs';
 
 const b = banc();
 test.before(b.demarrer);
@@ -142,6 +142,49 @@ const SCENARIOS = [
       assert.deepEqual([s.gamme, s.coloris, s.fondMeme, s.fGamme, s.fColoris], ['signature', 'Fidji Green', false, 'aquasense', 'Granit Green']);
       assert.equal(await valeur(p, '#mixSel'), '');
       assert.equal(await visible(p, '#blocFond'), true);
+    },
+  },
+  {
+    nom: 'new client: two clicks empty the card, bring VAT back to 20 and clear the order of the last job',
+    avant: [async (p) => {
+      await p.evaluate(() => {
+        const pr = window.__ecran.projet();
+        Object.assign(pr, { tva: '10', cmd: { f: 'four1', liv: 'chantier', q: { 'four1|x': '3' }, off: { 'four1|y': true }, date: '2026-05-04', note: 'appeler', num: 'C-7' } });
+        window.__ecran.rafraichir();
+      });
+      await taper(p, '[data-c="nom"]', 'Élodie & Fils');
+    }],
+    faire: async (p) => {
+      await cliquer(p, '#btnNouveauClient');
+      assert.equal((await stocke(p)).client.nom, 'Élodie & Fils', 'one click changes nothing');
+      await cliquer(p, '#btnNouveauClient');
+    },
+    verifier: async (p) => {
+      const s = await stocke(p);
+      assert.equal(s.client.nom, '');
+      assert.equal(s.tva, '20');
+      assert.deepEqual(s.cmd, { f: 'four1', liv: 'chantier', q: {}, off: {}, date: '', note: '', num: '' });
+      assert.equal(await valeur(p, '[data-c="nom"]'), '');
+      assert.equal(await valeur(p, '#tvaSel'), '20');
+    },
+  },
+  {
+    nom: 'diamond record stored without a total depth: it loads as deep-end height + diamond depth',
+    avant: [async (p) => {
+      await p.evaluate(() => {
+        const cle = typeof window.QVT_CLE === 'function' ? window.QVT_CLE('quilventaro-v1') : 'quilventaro-v1';
+        localStorage.setItem(cle, JSON.stringify({ shape: 'rect', fond: 'zones', diamant: true, h2: '1,9', dD: 0.354 }));
+      });
+      await p.reload({ timeout: 60000 });
+      await pret(p);
+    }],
+    faire: async () => {},
+    verifier: async (p) => {
+      assert.equal(await valeur(p, '[data-k="dT"]'), '2,25');
+      const s = await stocke(p);
+      assert.deepEqual([s.dT, s.dD], [2.25, 0.35]);
+      await taper(p, '[data-k="h2"]', '2');
+      assert.equal((await stocke(p)).dD, 0.25, 'the typed deep end moves the diamond under the total depth');
     },
   },
   {
@@ -369,5 +412,32 @@ test('narrow screen: one step at a time, previous/next, stored step, summary bar
   await p.waitForFunction(() => document.getElementById('totaux').parentElement.id === 'feuille');
   assert.equal(await visible(p, '#carteForme'), true);
   assert.equal(await visible(p, '#mnav'), false);
+  assert.deepEqual(p.erreursPage, []);
+});
+
+test('cross-section: an edit redraws it in the next frame from the same calculation; out of sight, it waits until seen', async () => {
+  const p = await b.page();
+  const textes = () => p.evaluate(() => Array.from(document.querySelectorAll('#coupe text')).map((t) => t.textContent));
+  const attendus = () => p.evaluate(() => {
+    const E = window.QV_ECRAN;
+    const c = window.QV_MOTEUR.appeler('dessins', { projet: E.projet, lang: E.lang(), loc: E.loc(), quoi: 'coupe' }).coupe;
+    return ['margelle', ...c.etiquettes.map((e) => e.t), ...c.cotes.map((d) => d.t), ...c.cotesV.map((d) => d.t)];
+  });
+  await p.$eval('#coupe', (el) => el.scrollIntoView());
+  await taper(p, '[data-k="L"]', '9,5');
+  await p.waitForFunction(() => Array.from(document.querySelectorAll('#coupe text')).some((t) => t.textContent === 'L 9,50 m'));
+  assert.deepEqual(await textes(), await attendus());
+
+  // On a narrow screen the pool step hides the result column.
+  await p.setViewportSize({ width: 700, height: 900 });
+  await p.evaluate(() => window.__ecran.allerEtape('bassin'));
+  await p.waitForTimeout(150);
+  await taper(p, '[data-k="L"]', '11');
+  await p.waitForTimeout(200);
+  assert.ok((await textes()).includes('L 9,50 m'), 'not redrawn while out of sight');
+  await p.evaluate(() => window.__ecran.allerEtape('resultat'));
+  await p.$eval('#coupe', (el) => el.scrollIntoView());
+  await p.waitForFunction(() => Array.from(document.querySelectorAll('#coupe text')).some((t) => t.textContent === 'L 11,00 m'));
+  assert.deepEqual(await textes(), await attendus());
   assert.deepEqual(p.erreursPage, []);
 });

@@ -11,10 +11,57 @@
 
   E.calcul = {};
 
-  // Recompute and redraw.
-  E.recalculer = () => {
-    const c = E.appeler('calc', { projet: E.projet, lang: E.lang(), loc: E.loc() });
-    E.calcul = objet(c) || {};
+  // The cross-section is drawn from the same calculation as the sheet, in the
+  // frame after it (keystrokes in a row draw it once), and only while it can
+  // be seen: one scrolled away or on another step is drawn when it shows again.
+  const coupe = { visible: true, perimee: false, attente: null, trame: 0 };
+  function dessinerCoupe(c) {
+    const C = window.QV_COUPE;
+    const svg = $('coupe');
+    if (!C || !svg) return;
+    if (c && typeof C.remplir === 'function') C.remplir(svg, c);
+    else if (typeof C.dessiner === 'function') C.dessiner(E.calcul.prof, E.calcul);
+    coupe.perimee = false;
+  }
+  function planifierCoupe(c, immediat) {
+    if (coupe.trame) { cancelAnimationFrame(coupe.trame); coupe.trame = 0; }
+    coupe.attente = null;
+    if (immediat) { dessinerCoupe(c); return; }
+    if (!coupe.visible) { coupe.perimee = true; return; }
+    coupe.attente = c;
+    coupe.trame = requestAnimationFrame(() => {
+      coupe.trame = 0;
+      const x = coupe.attente;
+      coupe.attente = null;
+      try { dessinerCoupe(x); } catch (e) { if (window.console) console.error(e); }
+    });
+  }
+  function surveillerCoupe() {
+    const svg = $('coupe');
+    if (!svg || typeof IntersectionObserver !== 'function') return;
+    new IntersectionObserver((entrees) => {
+      const e = entrees[entrees.length - 1];
+      coupe.visible = !!(e && e.isIntersecting);
+      if (coupe.visible && coupe.perimee) planifierCoupe(null, false);
+    }, { rootMargin: '200px' }).observe(svg);
+  }
+
+  // Recompute and redraw. An edit's change is applied by the engine in the
+  // same call as the calculation; `immediat` draws the cross-section at once
+  // (whole refreshes), otherwise it follows in the next frame.
+  E.recalculer = (o) => {
+    const { changement, immediat } = o && typeof o === 'object' ? o : {};
+    const avecCoupe = !!immediat || coupe.visible;
+    const args = { projet: E.projet, lang: E.lang(), loc: E.loc(), coupe: avecCoupe };
+    if (changement) args.changement = changement;
+    let r = E.appeler('ecran', args);
+    if (r && changement && objet(r.projet)) E.remplacer(r.projet);
+    if (!r) {
+      // An engine without the combined entry: the change, then the calculation.
+      if (changement) E.effet(changement);
+      r = { calcul: E.appeler('calc', { projet: E.projet, lang: E.lang(), loc: E.loc() }) };
+    }
+    E.calcul = objet(r.calcul) || {};
     const etapes = [
       () => E.remplirFeuille(E.calcul),
       () => E.rafraichirDevis(E.calcul),
@@ -24,7 +71,7 @@
       () => E.marqueurs(E.calcul),
       () => E.bienvenue(),
       () => E.resume(E.calcul),
-      () => { const C = window.QV_COUPE; if (C && typeof C.dessiner === 'function') C.dessiner(E.calcul.prof, E.calcul); },
+      () => planifierCoupe(objet(r.coupe), !!immediat),
       () => { const V = window.QV_3D; if (V && typeof V.planifier === 'function') V.planifier(E.calcul); },
       () => { const R = window.__replis; if (R && typeof R.maj === 'function') R.maj(); },
     ];
@@ -40,27 +87,19 @@
   const CHAMPS_REFRESH = ['angles', 'diamant', 'gamme', 'coloris', 'fGamme', 'fColoris', 'fondMeme', 'adColoris', 'adGirons',
     'fabSel', 'laize', 'lzFond', 'fLaize', 'shape', 'fond', 'msec', 'pose', 'rail', 'feutreType', 'ctype', 'accAll', 'rouleau'];
 
-  // A Mix&Match pair: walls in Aquasense Signature, floor in Aquasense when
-  // that range has the colour.
-  function associer([mur, fond]) {
-    const p = E.projet;
-    const g = (window.QV_DATA && window.QV_DATA.gammes) || {};
-    const a = g.aquasense && Array.isArray(g.aquasense.col) ? g.aquasense.col.map((c) => c[0]) : [];
-    Object.assign(p, { fab: 'cgt', fondMeme: false, gamme: 'signature', coloris: mur, laize: '1.65',
-      fGamme: a.includes(fond) ? 'aquasense' : 'signature', fColoris: fond, fLaize: '1.65' });
-  }
-
   function saisieK(el) {
     const k = el.dataset.k;
     const v = el.type === 'checkbox' ? el.checked : el.value;
     if (k === 'mixSel') {
-      const paire = ((window.QV_DATA && window.QV_DATA.mix) || [])[Number(v)];
-      if (v === '' || !paire) return;
-      associer(paire);
+      // The pair's ranges, colours and widths are the engine's to set.
+      if (v === '') return;
+      E.effet({ champ: k, valeur: v });
       E.rafraichirFormulaire();
       E.recalculer();
       return;
     }
+    // A keystroke that changes nothing else on the form: one engine call.
+    if (estTexte(el) && !CHAMPS_REFRESH.includes(k) && k !== 'tva' && k !== 'ctype') return E.recalculer({ changement: { champ: k, valeur: v } });
     E.effet({ champ: k, valeur: v });
     if (CHAMPS_REFRESH.includes(k) || !estTexte(el)) E.rafraichirFormulaire();
     if (k === 'tva' || k === 'ctype') E.rafraichirTva();
@@ -72,6 +111,7 @@
     const p = E.projet;
     if ('k' in d) return saisieK(el);
     if ('o' in d) {
+      if (estTexte(el)) return E.recalculer({ changement: { opt: d.o, valeur: el.value } });
       E.effet({ opt: d.o, valeur: el.type === 'checkbox' ? el.checked : el.value });
       if (!estTexte(el)) { E.segments(); E.visibilite(); }
       return E.recalculer();
@@ -145,7 +185,7 @@
   function toutRafraichir() {
     E.rafraichirFormulaire();
     E.reconstruireElements();
-    E.recalculer();
+    E.recalculer({ immediat: true });
     E.rafraichirFormulaire();
   }
 
@@ -159,11 +199,9 @@
       toutRafraichir();
     });
     E.deuxClics($('btnNouveauClient'), 'Confirmer : vider la fiche client ?', () => {
-      const p = E.projet;
-      p.client = { nom: '', tel: '', mail: '', adr: '', ville: '', chantier: '', ref: '', date: '', notes: '' };
-      p.tva = '20';
-      const C = window.QV_COMMANDE;
-      if (C && typeof C.viderClient === 'function') C.viderClient(p);
+      // The client card, the VAT rate and the supplier order's job figures are
+      // reset by the engine.
+      E.effet({ nouveauClient: true });
       toutRafraichir();
     });
     $('chkFondInv').addEventListener('click', (ev) => E.refuserInversion(ev));
@@ -190,7 +228,7 @@
   window.__ecran = {
     projet: () => E.projet,
     calcul: () => E.calcul,
-    recalculer: () => E.recalculer(),
+    recalculer: () => E.recalculer({ immediat: true }),
     rafraichir: () => toutRafraichir(),
     sections: () => E.sections(E.calcul),
     etape: () => E.etapeCourante(),
@@ -206,6 +244,7 @@
     E.initEtapes();
     actions();
     E.surveillerMarqueurs();
+    surveillerCoupe();
     document.addEventListener('input', surEvenement);
     document.addEventListener('change', surEvenement);
     document.addEventListener('click', surClic);

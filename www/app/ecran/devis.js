@@ -340,11 +340,7 @@
 
   // ---- laid-area entries: the used m² of the pool (or of a free surface, a
   // tank) that the user may replace by his own figure; texts from the engine ----
-  let textesPose = null;
-  const posePour = () => {
-    if (!textesPose || textesPose.pour !== E.lang()) textesPose = { pour: E.lang(), t: objet(E.appeler('pose-textes', { lang: E.lang() })) };
-    return textesPose.t;
-  };
+  const posePour = () => objet(E.textesPose());
   function rafraichirPose(calcul) {
     const boite = $('m2PoseSaisies');
     if (!boite) return;

@@ -402,18 +402,21 @@
       const liste = Array.isArray(it[f]) ? it[f].slice() : [];
       while (liste.length <= k) liste.push('');
       liste[k] = el.value;
-      E.effet(avecHauteur({ element: i, champ: f, valeur: liste }));
-      E.recalculer();
+      E.recalculer({ changement: avecHauteur({ element: i, champ: f, valeur: liste }) });
       return true;
     }
     const f = el.getAttribute('data-f');
     if (!f) return true;
     const v = el.type === 'checkbox' ? el.checked : el.value;
     const avaitCotes = it.ca !== undefined || it.cb !== undefined;
-    E.effet(avecHauteur({ element: i, champ: f, valeur: v }));
+    // Decided on the element as it stands: the edit changes neither its kind
+    // nor, for a step count, its per-step entry.
     const rebatir = REBATIR.includes(f) || (f === 'place' && ['bac', 'romanExt', 'droitExt'].includes(it.type))
       || (f === 'angle' && avaitCotes) || (f === 'angle' && it.type === 'roman') || (f === 'n' && it.detail === true);
-    if (rebatir) E.reconstruireElements();
+    const changement = avecHauteur({ element: i, champ: f, valeur: v });
+    if (!rebatir) { E.recalculer({ changement }); return true; }
+    E.effet(changement);
+    E.reconstruireElements();
     E.recalculer();
     return true;
   };

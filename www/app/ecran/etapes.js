@@ -131,7 +131,8 @@
     const warns = Array.isArray(c.warns) ? c.warns.map(E.texteAlerte) : [];
     const a = $('rAlertes');
     E.texte(a, warns.length + ' ⚠');
-    a.title = warns.map((w) => T(w)).join('\n');
+    const titre = warns.map((w) => T(w)).join('\n');
+    if (a.title !== titre) a.title = titre;
     E.cacher(a, !warns.length);
     E.texte($('rNet'), E.num(typeof c.net === 'number' ? c.net : 0) + ' m²');
     const ht = typeof c.totalHT === 'number' ? c.totalHT : 0;
