@@ -174,6 +174,15 @@ void emballerGroupe(GroupeCalep& g, const OptionsPlan& o, PlanCalep& plan, const
   op.noeuds = x.noeuds;
   op.atteint = op.rouleaux <= op.minimum;
   if (x.minimum < op.rouleaux) op.alternative = rouleauxDe(x.meilleur, g.les);
+  // The installer asked for the packing with fewer rolls: it becomes the
+  // group's own, and the saving stays measured against best fit.
+  if (o.optimal && !op.alternative.empty()) {
+    g.rolls = op.alternative;
+    g.chute = 0;
+    for (const auto& r : g.rolls) g.chute += r.reste;
+    op.applique = true;
+    op.atteint = true;
+  }
 }
 
 PlanCalep construirePlan(const EntreeCalep& e, const OptionsPlan& o) {
@@ -255,6 +264,7 @@ Json planJson(const PlanCalep& p) {
                             {"prouve", op.prouve},
                             {"atteint", op.atteint},
                             {"economie", op.rouleaux - std::min(op.rouleaux, op.minimum)},
+                            {"applique", op.applique},
                             {"noeuds", op.noeuds},
                             {"alternative", op.alternative.empty() ? Json(nullptr) : rouleauxJson(op.alternative)}};
       }

@@ -128,6 +128,7 @@ struct OptimumGroupe {
   bool calcule = false;
   int minorant = 0, minimum = 0, rouleaux = 0;
   bool prouve = false, atteint = false, budgetAtteint = false;
+  bool applique = false;  // the packing with fewer rolls replaced best fit
   std::int64_t noeuds = 0;
   std::vector<RouleauCalep> alternative;  // a packing with fewer rolls, when one was found
 };
@@ -191,6 +192,7 @@ struct OptionsPlan {
   bool regroupement = false;   // raw plan: set the bottom bands aside
   int variante = -1;           // 0..3 to force (grouping × 2 + pooling), -1 to choose
   bool exact = true;           // lower bound and exact search per group
+  bool optimal = false;        // keep the exact search's packing when it saves rolls
   std::int64_t budget = kBudgetNoeuds;
   std::map<std::string, std::vector<double>> candidats;  // outside pieces by membrane identity
   AllocateurStock stock;

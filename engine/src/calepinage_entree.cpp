@@ -423,6 +423,7 @@ OptionsPlan lireOptions(const Json& o) {
   op.regroupement = vrai(o, "regroupement");
   if (donne(o, "variante")) op.variante = static_cast<int>(borner(compte(o, "variante", -1), -1, 3));
   op.exact = vrai(o, "exact", true);
+  op.optimal = vrai(o, "optimal");
   if (donne(o, "budget")) op.budget = static_cast<std::int64_t>(borner(compte(o, "budget", 0), 1, 1e7));
   const Json& c = sous(o, "candidats");
   if (c.is_object())
@@ -488,7 +489,14 @@ Json entreePlan(const Json& args) {
   oc.loc = loc;
   Json calcul = calculer(projet, oc);
   EntreeCalep e = entreeCalep(projet, calcul, lang, loc);
-  return planJson(construirePlan(e, lireOptions(o)));
+  Json r = planJson(construirePlan(e, lireOptions(o)));
+  // What the document's header states about the cut: roll length, overlap,
+  // turn-up and floor overhang, in metres.
+  r["RL"] = e.RL;
+  r["rec"] = e.rec;
+  r["pied"] = e.pied;
+  r["deb"] = e.deb;
+  return r;
 }
 
 }  // namespace qv

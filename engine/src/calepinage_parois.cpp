@@ -59,8 +59,14 @@ void lesFond(const EntreeCalep& e, GroupeCalep& g, PlanCalep& plan) {
     plan.horsCal.push_back("Fond de forme libre : pas de calepinage, lés à tracer sur place.");
     return;
   }
-  int n = static_cast<int>(e.fond.size());
-  for (int i = 0; i < n; ++i) {
+  // A strip of no length (a pool without dimensions) has nothing to cut: its
+  // 5 cm margin alone must not become a strip.
+  std::vector<int> garder;
+  for (size_t i = 0; i < e.fond.size(); ++i)
+    if (e.fond[i].lg > 0.005) garder.push_back(static_cast<int>(i));
+  const int n = static_cast<int>(garder.size());
+  for (int r = 0; r < n; ++r) {
+    const int i = garder[r];
     const LeFondCalep& lf = e.fond[i];
     LeCalep le;
     le.lg = lf.lg + 0.05;
@@ -68,7 +74,7 @@ void lesFond(const EntreeCalep& e, GroupeCalep& g, PlanCalep& plan) {
       le.nom = lf.nom;
       le.det = lf.note + " + 5 cm";
     } else {
-      le.nom = "Fond, lé " + std::to_string(i + 1) + "/" + std::to_string(n);
+      le.nom = "Fond, lé " + std::to_string(r + 1) + "/" + std::to_string(n);
       le.det = std::string(e.fondSens == "larg" ? "posé dans le sens de la largeur" : "posé dans le sens de la longueur") +
                ", débord compris + 5 cm" + (lf.deduite ? ", banquette déduite" : "");
     }

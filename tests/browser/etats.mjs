@@ -111,4 +111,36 @@ export const etats = [
       await pause(page, 400);
     },
   },
+  {
+    // The cutting document writes every strip, band and element piece of the
+    // plan through the translation layer; an oval pool adds the unfolded walls.
+    nom: 'calepinage des rouleaux, tous les éléments, puis bassin ovale',
+    aller: async (page) => {
+      await cliquerTous(page, '[data-ajout]');
+      await page.evaluate(() => { window.quorin = { use: () => ({ save: () => Promise.resolve({}) }) }; });
+      await page.click('#btnCalep');
+      await pause(page, 600);
+      await page.click('[data-shape="ovale"]');
+      await pause(page);
+      await page.click('#btnCalep');
+      await pause(page, 600);
+    },
+  },
+  {
+    // A pool whose strips fit in one roll less than best fit puts them: the
+    // offer of the smaller packing shows beside the message, then is taken.
+    nom: 'calepinage avec moins de rouleaux proposé puis retenu',
+    aller: async (page) => {
+      await page.evaluate(() => {
+        const p = window.__ecran.projet();
+        Object.assign(p, { shape: 'rect', L: 8.7, l: 3.8, fond: 'zones', h1: 1.28, h2: 1.54, a: 2.2, b: 1.9, diamant: false, items: [], fondMeme: true, laize: '1.65', rouleau: 25, recouv: 6, pied: 10 });
+        window.__ecran.rafraichir();
+        window.quorin = { use: () => ({ save: () => Promise.resolve({}) }) };
+      });
+      await page.click('#btnCalep');
+      await pause(page, 600);
+      await page.click('#btnCalepMoins');
+      await pause(page, 600);
+    },
+  },
 ];
