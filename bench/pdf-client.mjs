@@ -52,6 +52,8 @@ try {
   await page.evaluate(() => {
     const p = window.__ecran.projet();
     p.tarifs = { KVPPARTICU: 30, posefeutre: 6, Marcheescalier: 45, F_aquacolor: 19.9 };
+    // What a later invoice needs, so that no completion dialog comes first.
+    Object.assign(p.client, { nom: 'Martin', mail: 'martin@exemple.fr', adr: '3 rue des Lilas', ville: '69000 Lyon', chantier: 'Villa' });
     window.__ecran.rafraichir();
   });
   const f = (x) => x.toFixed(1) + ' ms';

@@ -176,8 +176,9 @@
     const [x1, x2, y1, y2] = [Math.min(...xs), Math.max(...xs), Math.min(...ys), Math.max(...ys)];
     const e = Math.min(142 / Math.max(x2 - x1, 1e-6), 46 / Math.max(y2 - y1, 1e-6));
     const cx = 105 - 6, cy = y0 + 31;
-    // The outline's shallow end lies towards negative x: mirrored so that it sits on the right.
-    const px = (p) => [cx - (n(p[0]) - (x1 + x2) / 2) * e, cy + (n(p[1]) - (y1 + y2) / 2) * e];
+    // Turned half a turn: the shallow end (negative x) on the right and the
+    // left side seen from it (negative y) at the bottom.
+    const px = (p) => [cx - (n(p[0]) - (x1 + x2) / 2) * e, cy - (n(p[1]) - (y1 + y2) / 2) * e];
     const poly = (pts, style) => {
       const q = pts.map(px);
       const segs = q.slice(1).map((p, i) => [p[0] - q[i][0], p[1] - q[i][1]]);
