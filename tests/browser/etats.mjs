@@ -102,6 +102,15 @@ export const etats = [
         window.__ecran.rafraichir();
         window.quorin = { use: () => ({ save: () => Promise.resolve({}) }) };
       });
+      // An incomplete client record first asks for what is missing; the
+      // record then completed, the documents are written.
+      await page.click('#btnPdf');
+      await page.waitForSelector('#dlgFicheClient[open]');
+      await page.evaluate(() => {
+        document.getElementById('dlgFicheClient').close();
+        Object.assign(window.__ecran.projet().client, { mail: 'c@exemple.fr', adr: '1 rue A', ville: '75001 Paris', chantier: '2 rue B' });
+        window.__ecran.rafraichir();
+      });
       await page.click('#btnPdf');
       await pause(page, 400);
       await page.click('#btnPdfDevis');

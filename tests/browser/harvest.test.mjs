@@ -66,7 +66,8 @@ for (const lang of LANGUES) {
   test(`every French text the page shows is translated into ${lang}`, async () => {
     const manques = new Map();
     const erreurs = [];
-    for (const etat of etats) {
+    // QV_ETATS keeps the states whose name holds it (to check one state alone).
+    for (const etat of etats.filter((e) => !process.env.QV_ETATS || e.nom.includes(process.env.QV_ETATS))) {
       const page = await ouvrir(lang);
       try {
         await etat.aller(page);
