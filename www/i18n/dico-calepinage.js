@@ -11,7 +11,6 @@
     "Réf.": ["Ref.", "Ref.", "Ref.", "Rif."],
     "lé {}": ["strip {}", "Bahn {}", "paño {}", "telo {}"],
     // Suffixes of split and turned pieces, translated apart from the piece name
-    "lé {}/{}": ["strip {}/{}", "Bahn {}/{}", "paño {}/{}", "telo {}/{}"],
     "morceau {}/{}": ["section {}/{}", "Teilstück {}/{}", "tramo {}/{}", "tratto {}/{}"],
     "Vue depuis l’angle": ["View from the corner", "Ansicht von der Ecke", "Vista desde la esquina", "Vista dall’angolo"],
 
