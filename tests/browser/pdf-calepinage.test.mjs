@@ -8,29 +8,18 @@ import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 
-import { startHost, stopHost, launchBrowser, openPage, BUILD, ORIGINE, dossierTemporaire } from './lib.mjs';
+import { ORIGINE } from './lib.mjs';
+import { ouvrirPageDuFichier } from './page-fichier.mjs';
 
-const ARTEFACTS = path.join(BUILD, 'artefacts');
-const TMP = dossierTemporaire('qv-calep-');
-
-let hote;
-let nav;
+let fichier;
 let page;
+let ARTEFACTS;
+let TMP;
 test.before(async () => {
-  fs.mkdirSync(ARTEFACTS, { recursive: true });
-  hote = await startHost();
-  nav = await launchBrowser();
-  page = await openPage(nav, { url: `${ORIGINE}/?lang=fr` });
-  await page.evaluate(() => localStorage.clear());
-  await page.goto(page.url());
-  await page.evaluate(() => window.QV_MOTEUR_PRET.then(() => true));
-  await page.waitForFunction(() => document.documentElement.classList.contains('qv-pret'));
+  fichier = await ouvrirPageDuFichier('qv-calep-');
+  ({ page, artefacts: ARTEFACTS, tmp: TMP } = fichier);
 });
-test.after(async () => {
-  if (nav) await nav.close();
-  await stopHost(hote);
-  fs.rmSync(TMP, { recursive: true, force: true });
-});
+test.after(() => fichier && fichier.fermer());
 
 // The 8 × 4 flat pool 1.25 m deep, one membrane, 1.65 × 25 rolls, 5 cm overlap.
 const BASSIN_8X4 = { shape: 'rect', L: 8, l: 4, fond: 'plat', h1: 1.25, h2: 1.25, items: [], fondMeme: true, laize: '1.65', rouleau: 25, recouv: 5, pied: 10 };

@@ -9,29 +9,17 @@ import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
 
-import { startHost, stopHost, launchBrowser, openPage, BUILD, ORIGINE, dossierTemporaire } from './lib.mjs';
+import { ouvrirPageDuFichier } from './page-fichier.mjs';
 
-const ARTEFACTS = path.join(BUILD, 'artefacts');
-const TMP = dossierTemporaire('qv-pdf-');
-
-let hote;
-let nav;
+let fichier;
 let page;
+let ARTEFACTS;
+let TMP;
 test.before(async () => {
-  fs.mkdirSync(ARTEFACTS, { recursive: true });
-  hote = await startHost();
-  nav = await launchBrowser();
-  page = await openPage(nav, { url: `${ORIGINE}/?lang=fr` });
-  await page.evaluate(() => localStorage.clear());
-  await page.goto(page.url());
-  await page.evaluate(() => window.QV_MOTEUR_PRET.then(() => true));
-  await page.waitForFunction(() => document.documentElement.classList.contains('qv-pret'));
+  fichier = await ouvrirPageDuFichier('qv-pdf-');
+  ({ page, artefacts: ARTEFACTS, tmp: TMP } = fichier);
 });
-test.after(async () => {
-  if (nav) await nav.close();
-  await stopHost(hote);
-  fs.rmSync(TMP, { recursive: true, force: true });
-});
+test.after(() => fichier && fichier.fermer());
 
 const TARIFS = { KVPPARTICU: 30, posefeutre: 6, Marcheescalier: 45, deposeevac: 8, F_aquacolor: 19.9, poserails: 4.5 };
 // What a later invoice needs of the client: without it the completion dialog comes first.
