@@ -7,6 +7,7 @@
 //
 // `f.tmp` is a scratch folder removed by `fermer`; `f.artefacts` the folder of
 // the files kept for a look by eye.
+import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 
@@ -29,4 +30,25 @@ export async function ouvrirPageDuFichier(prefixe) {
     fs.rmSync(tmp, { recursive: true, force: true });
   };
   return { page, tmp, artefacts, fermer };
+}
+
+// Puts `modif` over the page's project (object fields merged one level deep,
+// so the client and company keep what `modif` does not name) and recomputes.
+export async function poser(page, modif) {
+  await page.evaluate((m) => {
+    const p = window.__ecran.projet();
+    for (const [k, v] of Object.entries(m)) {
+      if (v && typeof v === 'object' && !Array.isArray(v) && p[k] && typeof p[k] === 'object') Object.assign(p[k], v);
+      else p[k] = v;
+    }
+    window.__ecran.rafraichir();
+  }, modif);
+}
+
+// A PDF file's text as pdftotext lays it out, by page and flattened; pdftotext
+// may or may not keep the blanks around the slash of a page number.
+export function texteDuPdf(fichier) {
+  const texte = execFileSync('pdftotext', ['-layout', fichier, '-'], { encoding: 'utf8' }).replace(/(\d) ?\/ ?(\d)/g, '$1 / $2');
+  const pages = texte.split('\f').filter((s, i, a) => i < a.length - 1 || s.trim());
+  return { texte, pages, plat: texte.replace(/\s+/g, ' ') };
 }

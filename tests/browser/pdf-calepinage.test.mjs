@@ -9,7 +9,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 
 import { ORIGINE } from './lib.mjs';
-import { ouvrirPageDuFichier } from './page-fichier.mjs';
+import { ouvrirPageDuFichier, poser as poserProjet, texteDuPdf } from './page-fichier.mjs';
 
 let fichier;
 let page;
@@ -26,23 +26,9 @@ const BASSIN_8X4 = { shape: 'rect', L: 8, l: 4, fond: 'plat', h1: 1.25, h2: 1.25
 // Best fit needs three rolls where two hold every strip.
 const BASSIN_ECONOMIE = { shape: 'rect', L: 8.7, l: 3.8, fond: 'zones', h1: 1.28, h2: 1.54, a: 2.2, b: 1.9, diamant: false, items: [], fondMeme: true, laize: '1.65', rouleau: 25, recouv: 6, pied: 10 };
 
-// Replaces the pool fields of the project (the client and company stay) and recomputes.
-async function poser(modif) {
-  await page.evaluate((m) => {
-    const p = window.__ecran.projet();
-    for (const [k, v] of Object.entries(m)) {
-      if (v && typeof v === 'object' && !Array.isArray(v) && p[k] && typeof p[k] === 'object') Object.assign(p[k], v);
-      else p[k] = v;
-    }
-    window.__ecran.rafraichir();
-  }, modif);
-}
+const poser = (modif) => poserProjet(page, modif);
 
-function lire(fichier) {
-  const texte = execFileSync('pdftotext', ['-layout', fichier, '-'], { encoding: 'utf8' }).replace(/(\d) ?\/ ?(\d)/g, '$1 / $2');
-  const pages = texte.split('\f').filter((s, i, a) => i < a.length - 1 || s.trim());
-  return { texte, pages, plat: texte.replace(/\s+/g, ' ') };
-}
+const lire = texteDuPdf;
 
 const cliquer = (sel) => page.evaluate((s) => document.querySelector(s).click(), sel);
 

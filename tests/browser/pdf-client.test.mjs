@@ -9,7 +9,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
 
-import { ouvrirPageDuFichier } from './page-fichier.mjs';
+import { ouvrirPageDuFichier, poser as poserProjet, texteDuPdf } from './page-fichier.mjs';
 
 let fichier;
 let page;
@@ -25,22 +25,10 @@ const TARIFS = { KVPPARTICU: 30, posefeutre: 6, Marcheescalier: 45, deposeevac: 
 // What a later invoice needs of the client: without it the completion dialog comes first.
 const COMPLET = { mail: 'client@exemple.fr', adr: '3 rue des Lilas', ville: '69000 Lyon', chantier: 'Villa Les Pins' };
 
-// Puts `modif` over the default project (fields merged one level deep) and recomputes.
-async function poser(modif) {
-  await page.evaluate((m) => {
-    const p = window.__ecran.projet();
-    for (const [k, v] of Object.entries(m)) {
-      if (v && typeof v === 'object' && !Array.isArray(v) && p[k] && typeof p[k] === 'object') Object.assign(p[k], v);
-      else p[k] = v;
-    }
-    window.__ecran.rafraichir();
-  }, modif);
-}
+const poser = (modif) => poserProjet(page, modif);
 
 function lire(fichier) {
-  // pdftotext may or may not keep the blanks around the slash of a page number.
-  const texte = execFileSync('pdftotext', ['-layout', fichier, '-'], { encoding: 'utf8' }).replace(/(\d) ?\/ ?(\d)/g, '$1 / $2');
-  const pages = texte.split('\f').filter((s, i, a) => i < a.length - 1 || s.trim());
+  const { texte, pages } = texteDuPdf(fichier);
   const images = execFileSync('pdfimages', ['-list', fichier], { encoding: 'utf8' }).split('\n').slice(2).filter(Boolean)
     .map((l) => l.trim().split(/\s+/)).map((c) => ({ page: Number(c[0]), type: c[2], l: Number(c[3]), h: Number(c[4]), enc: c[8] }));
   return { texte, pages, images, plat: texte.replace(/\s+/g, ' '), flux: flux(fs.readFileSync(fichier)) };
