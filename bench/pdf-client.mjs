@@ -4,15 +4,18 @@
 // (every element kind, a quote of 60 extra lines on top): median over 15
 // clicks on an unchanged record (the 3D picture kept from the first), and
 // median over 3 clicks each right after an edit that changes the pool (the
-// picture drawn again in software, 1600 × 1000). The machine's load average
-// is printed with the figures.
+// picture drawn again in software, 1600 × 1000, while the click waits), and 3
+// clicks each made 3 s after such an edit with the button in sight (the
+// picture drawn ahead while the page rests). The machine's load average is
+// printed with the figures.
 import os from 'node:os';
 import { startHost, stopHost, launchBrowser, openPage, ORIGINE } from '../tests/browser/lib.mjs';
 
 const N = 15;
+const REPOS = 3000;
 
-async function mesurer(page, bouton, n = N, modifier = false) {
-  return page.evaluate(async ([n, bouton, modifier]) => {
+async function mesurer(page, bouton, n = N, modifier = false, repos = 0) {
+  return page.evaluate(async ([n, bouton, modifier, repos]) => {
     const reel = window.quorin;
     const temps = [];
     let fin = null;
@@ -25,6 +28,8 @@ async function mesurer(page, bouton, n = N, modifier = false) {
           p.h2 = i % 2 ? 1.85 : 1.9;
           window.__ecran.rafraichir();
           window.QV_3D.reconstruire();
+          // The installer reaching for the button: the page rests that long.
+          if (repos) await new Promise((r) => setTimeout(r, repos));
         }
         const t0 = performance.now();
         const fait = new Promise((r) => { fin = r; });
@@ -39,7 +44,7 @@ async function mesurer(page, bouton, n = N, modifier = false) {
     }
     temps.sort((a, b) => a - b);
     return { mediane: temps[Math.floor(n / 2)], max: temps[n - 1] };
-  }, [n, bouton, modifier]);
+  }, [n, bouton, modifier, repos]);
 }
 
 const hote = await startHost();
@@ -62,6 +67,10 @@ try {
   console.log(`customer PDF, default record, unchanged: median ${f(d.mediane)}, max ${f(d.max)} (target < 1000 ms; ${charge()})`);
   const dm = await mesurer(page, '#btnPdf', 3, true);
   console.log(`customer PDF, default record, right after a pool edit: median ${f(dm.mediane)}, max ${f(dm.max)} (${charge()})`);
+  // With the button in sight, the picture is drawn ahead once the pool rests.
+  await page.evaluate(() => document.querySelector('#btnPdf').scrollIntoView({ block: 'center' }));
+  const dr = await mesurer(page, '#btnPdf', 3, true, REPOS);
+  console.log(`customer PDF, default record, ${REPOS / 1000} s after a pool edit, button in sight: median ${f(dr.mediane)}, max ${f(dr.max)} (target < 1000 ms; ${charge()})`);
   await page.evaluate(() => {
     const kinds = ['droit', 'angle', 'roman', 'plage', 'coffre', 'libre', 'romanExt', 'droitExt', 'poly', 'bac'];
     for (const t of kinds) { const b = document.querySelector(`[data-ajout="${t}"]`); if (b) b.click(); }
@@ -74,6 +83,9 @@ try {
   console.log(`customer PDF, heavy record (${lignes} quote lines), unchanged: median ${f(lourd.mediane)}, max ${f(lourd.max)} (target < 1000 ms; ${charge()})`);
   const lm = await mesurer(page, '#btnPdf', 3, true);
   console.log(`customer PDF, heavy record, right after a pool edit: median ${f(lm.mediane)}, max ${f(lm.max)} (${charge()})`);
+  await page.evaluate(() => document.querySelector('#btnPdf').scrollIntoView({ block: 'center' }));
+  const lr = await mesurer(page, '#btnPdf', 3, true, REPOS);
+  console.log(`customer PDF, heavy record, ${REPOS / 1000} s after a pool edit, button in sight: median ${f(lr.mediane)}, max ${f(lr.max)} (target < 1000 ms; ${charge()})`);
 } finally {
   await nav.close();
   await stopHost(hote);

@@ -259,3 +259,28 @@ test('plan and section: free-shape note, diamond pit dashed, translated sheet', 
   assert.ok(d.plat.includes('diamant 3,00'), 'the pit dimension row');
   await poser({ diamant: false, fond: 'zones' });
 });
+
+test('3D picture drawn ahead once the pool rests with the button in sight, and used by the click', async (t) => {
+  if (!(await page.evaluate(() => !!(window.QV_3D && window.QV_3D.etat().ok)))) { t.skip('no WebGL here'); return; }
+  const etat = () => page.evaluate(() => window.QV_3D.etat());
+  const modifier = async (h2) => {
+    await page.evaluate((h) => { const p = window.__ecran.projet(); p.h2 = h; window.__ecran.rafraichir(); }, h2);
+    await page.waitForFunction(() => !window.QV_3D.etat().enAttente);
+  };
+  await poser({ shape: 'rect', L: 8, l: 4, items: [], client: { ...COMPLET, nom: 'Avance' } });
+  // Out of sight: the pool rests, nothing is drawn.
+  await page.evaluate(() => window.scrollTo(0, 0));
+  await modifier(1.7);
+  const avant = (await etat()).photosDessinees;
+  await page.waitForTimeout(2500);
+  assert.equal((await etat()).photosDessinees, avant, 'no picture while the button is out of sight');
+  // In sight: drawn without a click, then the click takes it as it is.
+  await page.evaluate(() => document.getElementById('btnPdf').scrollIntoView({ block: 'center' }));
+  await modifier(1.75);
+  await page.waitForFunction(() => window.QV_3D.etat().photoPrete, null, { timeout: 90000 });
+  const dessinees = (await etat()).photosDessinees;
+  const d = await produire('avance');
+  assert.deepEqual(d.images.filter((i) => i.enc === 'jpeg').map((i) => [i.l, i.h]), [[1600, 1000]]);
+  assert.equal((await etat()).photosDessinees, dessinees, 'the click drew no picture of its own');
+  await page.evaluate(() => window.scrollTo(0, 0));
+});

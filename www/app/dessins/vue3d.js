@@ -265,6 +265,9 @@
     renderer.toneMappingExposure = 0.88;
     renderer.shadowMap.enabled = true;
     renderer.shadowMap.type = THREE.PCFSoftShadowMap;
+    // The sun and everything that casts a shadow move only with a rebuild:
+    // turning the view or taking a picture reuses the shadow map.
+    renderer.shadowMap.autoUpdate = false;
 
     var scene = new THREE.Scene();
     var ciel = new THREE.CanvasTexture(peindreCiel());
@@ -633,6 +636,8 @@
     if (siChange === true && V.construit && texte === derniereScene) return true;
     derniereScene = texte;
     construire(r.scene);
+    renderer.shadowMap.needsUpdate = true;
+    auRepos();
     return true;
   }
 
@@ -717,7 +722,7 @@
     function fin(e) {
       pointeurs.delete(e.pointerId);
       if (pointeurs.size < 2) pince = null;
-      if (pointeurs.size === 0) { depart = null; canvas.style.cursor = ''; }
+      if (pointeurs.size === 0) { depart = null; canvas.style.cursor = ''; auRepos(); }
     }
     canvas.addEventListener('pointerup', fin);
     canvas.addEventListener('pointercancel', fin);
@@ -725,6 +730,7 @@
       e.preventDefault();
       V.zoom = borner(V.zoom * (e.deltaY > 0 ? 1.08 : 0.93), ZOOM_MIN, ZOOM_MAX);
       V.dirty = true;
+      auRepos();
     }, { passive: false });
   }
 
@@ -743,6 +749,7 @@
     V.dirty = true;
     if (V.eau) V.eau.visible = !V.vueElements;
     majBoutons();
+    auRepos();
   }
 
   function boutons() {
@@ -760,6 +767,7 @@
   // so that the page stays responsive while it is drawn.
   var LARGEUR_PHOTO = 1600, HAUTEUR_PHOTO = 1000;
   var photos = {};  // by framing: {cle, url} once made, {cle, attente} while drawn
+  var photosDessinees = 0;
 
   function clePhoto(elements) { return [reconstructions, V.theta, V.phi, V.zoom, elements ? 1 : 0].join('|'); }
 
@@ -774,6 +782,7 @@
       renderer.setSize(LARGEUR_PHOTO, HAUTEUR_PHOTO, false);
       cadrer(LARGEUR_PHOTO / HAUTEUR_PHOTO, elements ? 0.9 : PHI_MAX);
       renderer.render(V.scene, V.camera);
+      photosDessinees++;
       dessine = true;
       return lire();
     } finally {
@@ -788,6 +797,23 @@
   function aJour() {
     if (minuterie) { clearTimeout(minuterie); reconstruire(true); }
     return V.ok && V.construit;
+  }
+
+  // A software renderer takes a second or more over the picture: once the
+  // scene and the view have rested for a moment, and the page says a document
+  // may be asked for (QV_3D.photoVoulue, set by the documents), the picture of
+  // the pool is drawn ahead so that the click finds it ready.
+  var REPOS_PHOTO = 1000, minuterieRepos = null;
+  function auRepos() {
+    if (minuterieRepos) clearTimeout(minuterieRepos);
+    minuterieRepos = setTimeout(function () {
+      minuterieRepos = null;
+      if (minuterie || !V.ok || !V.construit || document.hidden) return;
+      var voulue = racine.QV_3D && racine.QV_3D.photoVoulue;
+      try {
+        if (typeof voulue === 'function' && voulue()) photo(false);
+      } catch (e) { /* drawn on the click instead */ }
+    }, REPOS_PHOTO);
   }
 
   function instantane(elements) {
@@ -877,12 +903,14 @@
     instantane: instantane,
     photo: photo,
     cadrage: choisirVue,
+    photoVoulue: null,
     etat: function () {
       var info = renderer ? renderer.info.memory : { geometries: 0, textures: 0 };
       return { ok: V.ok, theta: V.theta, phi: V.phi, zoom: V.zoom, vueElements: V.vueElements, size: V.size, hm: V.hm,
         construit: V.construit, elements: !!V.cadrageElements, reconstructions: reconstructions,
         maillages: V.groupe ? V.groupe.children.length : 0, geometries: info.geometries, textures: info.textures,
-        enAttente: !!minuterie };
+        enAttente: !!minuterie, photoPrete: !!(photos.bassin && photos.bassin.url && photos.bassin.cle === clePhoto(false)),
+        photosDessinees: photosDessinees };
     },
   };
 

@@ -892,6 +892,22 @@
     document.addEventListener('pointerover', preparer, { passive: true });
     document.addEventListener('focusin', preparer);
   }
+  // While the button is in sight, the preview draws the picture ahead once the
+  // pool and the view have rested (a software renderer needs seconds for it).
+  let boutonEnVue = false;
+  function suivreBouton() {
+    const b = typeof document !== 'undefined' && document.getElementById('btnPdf');
+    const V = racine.QV_3D;
+    if (!b || !V || typeof racine.IntersectionObserver !== 'function') return;
+    new racine.IntersectionObserver((entrees) => {
+      for (const e of entrees) boutonEnVue = e.isIntersecting;
+    }).observe(b);
+    V.photoVoulue = () => boutonEnVue;
+  }
+  if (typeof document !== 'undefined') {
+    if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', suivreBouton);
+    else suivreBouton();
+  }
 
   // ---- button handlers -----------------------------------------------------------------
   let enCours = false;
