@@ -15,6 +15,7 @@
 #include "catalogue_api.hpp"
 #include "projet_api.hpp"
 #include "pdf_montants.hpp"
+#include "fiche_client.hpp"
 
 namespace qv {
 
@@ -73,6 +74,7 @@ const std::pair<const char*, Entree> kEntrees[] = {
     {"projet-element", entreeProjetElement},
     {"projet-tarifs", entreeProjetTarifs},
     {"pdf-montants", entreePdfMontants},
+    {"fiche-client", entreeFicheClient},
 };
 
 }  // namespace

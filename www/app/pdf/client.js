@@ -739,25 +739,20 @@
   // Before any client PDF the client record must hold what a later invoice
   // needs. The client book, when it comes, takes the step over by publishing
   // QV_FICHE_CLIENT.completer(projet) → Promise<boolean> (true: produce).
-  const CHAMPS_CLIENT = [
-    ['nom', 'Nom du client'], ['mail', 'E-mail'], ['adr', 'Adresse'], ['ville', 'Code postal et ville'], ['chantier', 'Adresse du chantier (obligatoire)'],
-  ];
   const numerotationDisponible = () => {
     const R = racine.QV_REGISTRE_DEVIS;
     try { return !!(R && typeof R.configure === 'function' && R.configure()); } catch (e) { return false; }
   };
-  // {champ: message} for each failing field, in the order of the form.
-  function manquesClient(projet, numerotation) {
-    const c = objet(projet.client), out = {};
-    for (const [k] of CHAMPS_CLIENT) {
-      const v = txt(c[k]).trim();
-      if (k === 'chantier' && projet.ctype !== 'pro') continue;
-      if (!v) out[k] = 'Champ obligatoire';
-      else if (k === 'mail' && (v.length > 125 || !/^[^\s@]+@[^\s@.]+(\.[^\s@.]+)+$/.test(v))) out[k] = 'Adresse e-mail invalide';
-      else if (k === 'ville' && numerotation && !/^\d{5}\s+\S/.test(v)) out[k] = 'Code postal à 5 chiffres puis la ville (ex. 75001 Paris)';
-    }
-    return out;
+  // The engine's verdict: the fields asked of this client and the failing ones.
+  // {champs: [[champ, libellé]] asked of this client, manques: {champ: message}}.
+  function verifierFiche(projet, numerotation) {
+    const r = racine.QV_MOTEUR.appeler('fiche-client', { projet, numerotation: !!numerotation });
+    const manques = {};
+    for (const m of liste(r && r.manques)) manques[m.champ] = m.message;
+    return { champs: liste(r && r.champs).map((c) => [c.champ, c.libelle]), manques };
   }
+  // {champ: message} for each failing field, in the order of the form.
+  const manquesClient = (projet, numerotation) => verifierFiche(projet, numerotation).manques;
 
   let dialogue = null;
   function construireDialogue() {
@@ -796,14 +791,14 @@
     const F = racine.QV_FICHE_CLIENT;
     if (F && typeof F.completer === 'function') return Promise.resolve(F.completer(E.projet)).then((r) => r !== false, () => false);
     const numerotation = numerotationDisponible();
-    const manques = manquesClient(E.projet, numerotation);
+    const fiche = verifierFiche(E.projet, numerotation), manques = fiche.manques;
     if (!Object.keys(manques).length) return Promise.resolve(true);
     if (!dialogue) dialogue = construireDialogue();
     const D = dialogue;
     // An earlier request still open gives way to this one.
     if (D.fin) D.fin(false);
     const montres = new Set(Object.keys(manques));
-    const remplir = (echecs) => {
+    const remplir = (echecs, champs) => {
       D.h.textContent = T('Fiche client incomplète');
       D.aide.textContent = T('Complétez ces informations avant d’éditer le devis : elles sont nécessaires pour le transformer ensuite en facture.');
       D.annuler.textContent = T('Annuler');
@@ -811,7 +806,7 @@
       D.champs.replaceChildren();
       const client = objet(E.projet.client);
       let premier = null;
-      for (const [k, lib] of CHAMPS_CLIENT) {
+      for (const [k, lib] of champs) {
         if (!montres.has(k)) continue;
         const l = document.createElement('label');
         l.className = 'champ large bloc';
@@ -838,7 +833,7 @@
       }
       if (premier) premier.focus();
     };
-    remplir(manques);
+    remplir(manques, fiche.champs);
     return new Promise((resolve) => {
       const fin = (r) => {
         D.fin = null;
@@ -861,10 +856,10 @@
         // Saved even when still incomplete: what was typed is kept.
         try { if (typeof E.rafraichirFormulaire === 'function') E.rafraichirFormulaire(); } catch (e) { /* the form catches up at the next redraw */ }
         E.recalculer();
-        const reste = manquesClient(E.projet, numerotation);
+        const apres = verifierFiche(E.projet, numerotation), reste = apres.manques;
         if (!Object.keys(reste).length) { fin(true); return; }
         for (const k of Object.keys(reste)) montres.add(k);
-        remplir(reste);
+        remplir(reste, apres.champs);
       };
       // Not modal: the page stays usable (another document button, the form).
       if (!D.d.open) D.d.show();
