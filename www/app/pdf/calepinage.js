@@ -233,6 +233,23 @@
     return { marque, ligne };
   }
 
+  // A titled bullet list, carried over to a new page like the cut tables.
+  function puces(w, etat, y, titre, textes) {
+    if (!textes.length) return y;
+    if (y + 14 > HAUT_PAGE) y = nouvellePage(w, etat, 'coupe');
+    w.police(9.5, true, 'marine');
+    w.texte(titre, 14, y + 2);
+    y += 7;
+    for (const t of textes) {
+      w.police(8.3, false, 'encre');
+      const ls = w.lignes('• ' + t, 180);
+      if (y + 4 * ls.length > HAUT_PAGE) y = nouvellePage(w, etat, 'coupe');
+      w.texte(ls, 14, y);
+      y += 4 * ls.length + 0.6;
+    }
+    return y + 3;
+  }
+
   function feuille(w, o, etat) {
     const { doc } = w;
     const L = o.layout;
@@ -306,35 +323,10 @@
 
     // What the layout does not cover, and the off-cuts going back to stock.
     const textes = [...liste(L.avert), ...groupes.flatMap((g) => liste(g.avert)), ...liste(L.horsCal)];
-    if (textes.length) {
-      if (y + 14 > HAUT_PAGE) y = nouvellePage(w, etat, 'coupe');
-      w.police(9.5, true, 'marine');
-      w.texte(T('À prévoir en plus'), 14, y + 2);
-      y += 7;
-      for (const t of textes) {
-        w.police(8.3, false, 'encre');
-        const ls = w.lignes('• ' + T(t), 180);
-        if (y + 4 * ls.length > HAUT_PAGE) y = nouvellePage(w, etat, 'coupe');
-        w.texte(ls, 14, y);
-        y += 4 * ls.length + 0.6;
-      }
-      y += 3;
-    }
-    const retours = groupes.flatMap((g) => liste(g.retours));
-    if (retours.length) {
-      if (y + 14 > HAUT_PAGE) y = nouvellePage(w, etat, 'coupe');
-      w.police(9.5, true, 'marine');
-      w.texte(T('Chutes à remettre au stock'), 14, y + 2);
-      y += 7;
-      for (const r of retours) {
-        w.police(8.3, false, 'encre');
-        let t = '• ' + Tn(r.nom) + ', ' + T('laize ' + num(r.lz) + ' m') + dp() + num(r.lg) + ' m';
-        if (txt(r.de)) t += ' (' + T(r.de) + ')';
-        if (y + 4 > HAUT_PAGE) y = nouvellePage(w, etat, 'coupe');
-        w.texte(w.lignes(t, 180), 14, y);
-        y += 4.6;
-      }
-    }
+    y = puces(w, etat, y, T('À prévoir en plus'), textes.map((t) => T(t)));
+    const retours = groupes.flatMap((g) => liste(g.retours)).map((r) =>
+      Tn(r.nom) + ', ' + T('laize ' + num(r.lz) + ' m') + dp() + num(r.lg) + ' m' + (txt(r.de) ? ' (' + T(r.de) + ')' : ''));
+    y = puces(w, etat, y, T('Chutes à remettre au stock'), retours);
     return y;
   }
 
