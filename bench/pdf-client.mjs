@@ -9,51 +9,15 @@
 // picture drawn ahead while the page rests). The machine's load average is
 // printed with the figures.
 import os from 'node:os';
-import { startHost, stopHost, launchBrowser, openPage, ORIGINE } from '../tests/browser/lib.mjs';
+import { ouvrirBench, mesurerClic } from './outils/pdf-clic.mjs';
 
 const N = 15;
 const REPOS = 3000;
+const mesurer = (page, bouton, n = N, edition = false, repos = 0) => mesurerClic(page, bouton, { n, edition, repos });
 
-async function mesurer(page, bouton, n = N, modifier = false, repos = 0) {
-  return page.evaluate(async ([n, bouton, modifier, repos]) => {
-    const reel = window.quorin;
-    const temps = [];
-    let fin = null;
-    window.quorin = { use: () => ({ save: ({ data }) => { fin(data); return Promise.resolve({}); } }) };
-    try {
-      for (let i = 0; i < n; i++) {
-        if (modifier) {
-          // A pool edit, its rebuild of the 3D scene done: the click starts from there.
-          const p = window.__ecran.projet();
-          p.h2 = i % 2 ? 1.85 : 1.9;
-          window.__ecran.rafraichir();
-          window.QV_3D.reconstruire();
-          // The installer reaching for the button: the page rests that long.
-          if (repos) await new Promise((r) => setTimeout(r, repos));
-        }
-        const t0 = performance.now();
-        const fait = new Promise((r) => { fin = r; });
-        document.querySelector(bouton).click();
-        const blob = await fait;
-        temps.push(performance.now() - t0);
-        if (!blob || !blob.size) throw new Error('empty PDF');
-        await new Promise((r) => setTimeout(r, 50));
-      }
-    } finally {
-      window.quorin = reel;
-    }
-    temps.sort((a, b) => a - b);
-    return { mediane: temps[Math.floor(n / 2)], max: temps[n - 1] };
-  }, [n, bouton, modifier, repos]);
-}
-
-const hote = await startHost();
-const nav = await launchBrowser();
+const b = await ouvrirBench();
 try {
-  const page = await openPage(nav, { url: `${ORIGINE}/?lang=fr` });
-  await page.evaluate(() => localStorage.clear());
-  await page.goto(page.url());
-  await page.waitForFunction(() => document.documentElement.classList.contains('qv-pret'), null, { timeout: 60000 });
+  const { page } = b;
   await page.evaluate(() => {
     const p = window.__ecran.projet();
     p.tarifs = { KVPPARTICU: 30, posefeutre: 6, Marcheescalier: 45, F_aquacolor: 19.9 };
@@ -87,6 +51,5 @@ try {
   const lr = await mesurer(page, '#btnPdf', 3, true, REPOS);
   console.log(`customer PDF, heavy record, ${REPOS / 1000} s after a pool edit, button in sight: median ${f(lr.mediane)}, max ${f(lr.max)} (target < 1000 ms; ${charge()})`);
 } finally {
-  await nav.close();
-  await stopHost(hote);
+  await b.fermer();
 }
