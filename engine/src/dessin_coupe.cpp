@@ -208,10 +208,7 @@ void Coupe::elements() {
   const double L = pr_.L;
   const Json& placements = champ(calcul_, "placement");
   const Json& plages = champ(calcul_, "plages");
-  double boite = 0;
-  for (size_t i = 0; i < nb_; ++i)
-    if (typeElement(items_[i]) == "coffre" && texte(items_[i], "cote", "gb") == "pb")
-      boite = 0.55 + champElement(items_[i], "e");
+  const double boite = distanceBoite(projet_);
   const double bas = D_ + 1;
 
   auto plageDe = [&](const Json& pl) -> const Json& {
@@ -317,13 +314,12 @@ void Coupe::elements() {
       }
       angle(spans, zAngle(n, H, hc), fond);
     } else if (type == "roman" || type == "poly") {
-      bool poly = type == "poly";
-      int n = poly ? std::max(1, nombreMarches(el, "poly")) : nombreMarches(el, "roman");
-      double R = poly ? champElement(el, "w") / 2 : champElement(el, "R");
-      double hc = poly ? H / (n + 1) : champElement(el, "hc");
-      for (int k = 1; k <= n; ++k) {
-        spans.push_back({boite, boite + k * R / n});
-        hauts.push_back(k * hc);
+      // Against the shallow end (or a bench across it) the steps run from
+      // the wall; on a long side they stand centred on their position.
+      PlacementRond rd = placementRond(el, projet_, calcul_, H);
+      for (int k = 1; k <= rd.n; ++k) {
+        spans.push_back(rd.travee(k, L));
+        hauts.push_back(rd.haut(k));
       }
       ajouterMarches(spans, hauts, "escalier");
     } else if (type == "plage") {

@@ -148,6 +148,7 @@ class Scene {
     prismes_.push_back(Json{{"pts", ptsJson(p)}, {"haut", r4(haut)}, {"bas", r4(bas)}, {"dessus", dessus}});
   }
   Json equipements() const;
+  Json abaissement(const Polygone& trou, double x0, double x1, double y0, double y1) const;
 
   const Json& projet_;
   const Json& calcul_;
@@ -299,12 +300,11 @@ void Scene::elements() {
         prisme(polys[j], haut, bas, girons_);
       }
     } else if (type == "roman" || type == "poly") {
-      bool poly = type == "poly";
+      PlacementRond rd = placementRond(el, projet_, calcul_, H);
       int n = static_cast<int>(polys.size());
-      double hc = poly ? H / (n + 1) : champElement(el, "hc");
       for (int j = 0; j < n; ++j) {
         int k = n - j;  // largest first
-        prisme(polys[j], k * hc, fondSous(polys[j]), girons_);
+        prisme(polys[j], rd.haut(k), fondSous(polys[j]), girons_);
       }
     } else if (type == "coffre") {
       for (const Polygone& q : polys) {
@@ -380,6 +380,97 @@ void Scene::elements() {
   }
 }
 
+// The garden beyond a single overflow tank whose outer wall is lower than its
+// pool-side wall: paving, lawn and hedge beyond the line of the tank's outer
+// edge sit lower by the difference, so the tank spills towards lower ground.
+// Retaining walls run along that line on both sides of the tank and close the
+// paving's gap beside it. Every piece is an axis-aligned rectangle in plan
+// metres with the depth of the ground it stands on; the garden's sizes are the
+// ones the preview draws (lawn of half-side 3 × max(L, l) + 10, hedge 8 m
+// beyond the pool). Null when nothing is lowered.
+Json Scene::abaissement(const Polygone& trou, double x0, double x1, double y0, double y1) const {
+  if (!rect_) return nullptr;
+  const Json* bac = nullptr;
+  int nBacs = 0;
+  for (size_t i = 0; i < nb_; ++i) {
+    const Json& el = items_[i];
+    if (typeElement(el) == "bac" && champElement(el, "lb") > 0 && champElement(el, "lbac") > 0) {
+      ++nBacs;
+      bac = &el;
+    }
+  }
+  if (nBacs != 1) return nullptr;
+  const double delta = fini(champElement(*bac, "hB") - champElement(*bac, "hE"));
+  if (!(delta > 1e-4)) return nullptr;
+  const PlacementParoi pp = placementParoi(*bac, L_, l_);
+  const bool enX = pp.paroi == "pb" || pp.paroi == "gb";
+  const double sg = enX ? pp.normale.x : pp.normale.y;
+  const double mur = enX ? L_ / 2 : l_ / 2;
+  const double ep = 0.15;  // the tank's walls
+  // The line runs along the outer edge of the paving's gap around the tank,
+  // so that the gap stays whole on the upper ground.
+  double aC = pp.prof + ep;
+  for (const Point& q : trou) aC = std::max(aC, sg * (enX ? q.x : q.y) - mur);
+  const double ligne = sg * (mur + aC);  // plan coordinate of the line
+
+  struct Rect {
+    double x0, x1, y0, y1;
+  };
+  auto rectJson = [](const Rect& r, double d) {
+    return Json{{"x0", r4(r.x0)}, {"x1", r4(r.x1)}, {"y0", r4(r.y0)}, {"y1", r4(r.y1)}, {"d", r4(d)}};
+  };
+  // A rectangle spanned by (t, a) along the tank's wall, as plan bounds.
+  auto local = [&](double ta, double tb, double aa, double ab) {
+    Point p = pp.point(ta, aa), q = pp.point(tb, ab);
+    return Rect{std::min(p.x, q.x), std::max(p.x, q.x), std::min(p.y, q.y), std::max(p.y, q.y)};
+  };
+  // Each rectangle cut by the line: the part before it stays at 0, the part beyond goes down.
+  auto couper = [&](const Rect& r, Json& out, bool trouHaut) {
+    double lo = enX ? r.x0 : r.y0, hi = enX ? r.x1 : r.y1;
+    double bas0 = sg > 0 ? std::max(lo, ligne) : lo, bas1 = sg > 0 ? hi : std::min(hi, ligne);
+    double haut0 = sg > 0 ? lo : std::max(lo, ligne), haut1 = sg > 0 ? std::min(hi, ligne) : hi;
+    auto avec = [&](double a, double b) {
+      Rect q = r;
+      (enX ? q.x0 : q.y0) = a;
+      (enX ? q.x1 : q.y1) = b;
+      return q;
+    };
+    if (haut1 - haut0 > 1e-6) {
+      Json j = rectJson(avec(haut0, haut1), 0);
+      if (trouHaut) j["trou"] = true;
+      out.push_back(j);
+    }
+    if (bas1 - bas0 > 1e-6) out.push_back(rectJson(avec(bas0, bas1), delta));
+  };
+
+  Json dallage = Json::array(), pelouse = Json::array(), haies = Json::array(), murs = Json::array();
+  couper(Rect{x0, x1, y0, y1}, dallage, true);
+  // The tank's outer wall meets the lower ground: the paving runs up to it.
+  const double t0 = pp.centre - pp.demi, t1 = pp.centre + pp.demi;
+  if (aC - (pp.prof + ep) > 1e-6) dallage.push_back(rectJson(local(t0 - ep, t1 + ep, pp.prof + ep, aC), delta));
+  const double C = 3 * std::max(L_, l_) + 10;
+  for (const Rect& r : {Rect{-C, C, -C, y0}, Rect{-C, C, y1, C}, Rect{-C, x0, y0, y1}, Rect{x1, C, y0, y1}})
+    if (r.x1 - r.x0 > 1e-6 && r.y1 - r.y0 > 1e-6) couper(r, pelouse, false);
+  const double hx = L_ / 2 + 8, hy = l_ / 2 + 8, eh = 0.6;
+  for (const Rect& r : {Rect{-hx - eh, hx + eh, hy - eh, hy + eh}, Rect{-hx - eh, hx + eh, -hy - eh, -hy + eh},
+                        Rect{hx - eh, hx + eh, -hy - eh, hy + eh}, Rect{-hx - eh, -hx + eh, -hy - eh, hy + eh}})
+    couper(r, haies, false);
+  // Retaining walls 0.2 m thick on the lower side of the line, their cap
+  // 3 cm above the paving, their foot under the lower ground.
+  const double em = 0.2, cap = -0.03, pied = delta + 0.01, jeu = 0.32;
+  auto murJson = [&](const Rect& r) {
+    if (r.x1 - r.x0 < 1e-6 || r.y1 - r.y0 < 1e-6) return;
+    Polygone q{{r.x0, r.y0}, {r.x1, r.y0}, {r.x1, r.y1}, {r.x0, r.y1}};
+    murs.push_back(Json{{"pts", ptsJson(q)}, {"haut", r4(cap)}, {"bas", r4(pied)}});
+  };
+  murJson(local(-C, t0 - jeu, aC, aC + em));
+  murJson(local(t1 + jeu, C, aC, aC + em));
+  murJson(local(t0 - jeu, t0 - ep, jeu, aC + em));
+  murJson(local(t1 + ep, t1 + jeu, jeu, aC + em));
+  return Json{{"d", r4(delta)}, {"paroi", pp.paroi}, {"ligne", r4(ligne)}, {"dallage", dallage},
+              {"pelouse", pelouse}, {"haies", haies}, {"murs", murs}};
+}
+
 // Return inlets, skimmers, the light and the floor drain: position, depth and
 // the direction they face (into the pool).
 Json Scene::equipements() const {
@@ -444,8 +535,10 @@ Json Scene::construire() {
   }
   if (extBacs.empty()) x0 = x1 = y0 = y1 = 0;
   // The paving stops at the coping, and around the tanks at their outer walls.
+  Polygone trou = decaler(extBacs, 0.32);
   out["dallage"] = Json{{"x0", r4(x0 - 2.2)}, {"x1", r4(x1 + 2.2)}, {"y0", r4(y0 - 2.2)}, {"y1", r4(y1 + 2.2)},
-                        {"trou", ptsJson(decaler(extBacs, 0.32))}};
+                        {"trou", ptsJson(trou)}};
+  out["abaisse"] = abaissement(trou, x0 - 2.2, x1 + 2.2, y0 - 2.2, y1 + 2.2);
   out["prismes"] = prismes_;
   out["eaux"] = eaux_;
   out["equipements"] = equipements();

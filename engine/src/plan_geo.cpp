@@ -176,6 +176,78 @@ PlacementParoi placementParoi(const Json& el, double L, double l) {
   return pl;
 }
 
+double distanceBoite(const Json& projet) {
+  const Json& items = champ(projet, "items");
+  double boite = 0;
+  if (!items.is_array()) return boite;
+  size_t nb = std::min(items.size(), static_cast<size_t>(kElementsMax));
+  for (size_t i = 0; i < nb; ++i)
+    if (typeElement(items[i]) == "coffre" && texte(items[i], "cote", "gb") == "pb")
+      boite = 0.55 + champElement(items[i], "e");
+  return boite;
+}
+
+std::pair<double, double> PlacementRond::travee(int k, double L) const {
+  double r = n > 0 ? k * R / n : 0;
+  if (paroi == "pb" || !demi) return {recul, recul + r};
+  double u = centre + L / 2;
+  return {u - r, u + r};
+}
+
+PlacementRond placementRond(const Json& el, const Json& projet, const Json& calcul, double H) {
+  PlacementRond pr;
+  Contour2D c = contourPlan(projet);
+  const double L = c.L, l = c.l;
+  bool rect = texte(projet, "shape", "rect") == "rect";
+  bool poly = typeElement(el) == "poly";
+  pr.n = poly ? std::max(1, nombreMarches(el, "poly")) : nombreMarches(el, "roman");
+  pr.R = poly ? champElement(el, "w") / 2 : champElement(el, "R");
+  pr.hc = poly ? H / (pr.n + 1) : champElement(el, "hc");
+  pr.demi = poly || champElement(el, "angle") >= 135;
+  pr.paroi = "pb";
+  pr.recul = distanceBoite(projet);
+  std::string sens = texte(el, "sens");
+  if (!pr.demi) {
+    pr.coin = sens == "g" ? "g" : "d";
+    return pr;
+  }
+  if (poly || !rect) return pr;
+  const double taille = 2 * pr.R;
+  // The start along a wall of `lim` from the wall dimensions, as the
+  // placement messages read them; nothing typed gives `defaut`.
+  auto debut = [&](double lim, double defaut) {
+    double v = defaut;
+    if (donne(el, "ca")) v = nombre(el, "ca");
+    else if (donne(el, "cb")) v = lim - taille - nombre(el, "cb");
+    return borner(v, 0, std::max(0.0, lim - taille));
+  };
+  const Json& plages = champ(calcul, "plages");
+  if (texte(el, "pos") == "face" && plages.is_array() && !plages.empty()) {
+    int k = static_cast<int>(borner(compte(el, "banq", 0), 0, static_cast<double>(plages.size()) - 1));
+    const Json& b = plages[static_cast<size_t>(k)];
+    if (vrai(b, "implantee", false)) {
+      std::string paroi = texte(b, "paroi", "larg");
+      double lim = nombre(b, "lim"), bs = nombre(b, "bs"), be = nombre(b, "be");
+      double d = debut(lim, (bs + be) / 2 - pr.R);
+      pr.paroi = paroi == "long" ? "d" : paroi == "longg" ? "g" : "pb";
+      // Across the shallow end, positions run from the right-hand corner.
+      pr.centre = paroi == "larg" ? l / 2 - (d + pr.R) : -L / 2 + d + pr.R;
+      pr.recul = std::max(0.0, nombre(b, "lb"));
+      pr.dessus = std::max(0.0, nombre(b, "p"));
+      return pr;
+    }
+  }
+  if (sens == "ld" || sens == "lg") {
+    pr.paroi = sens == "ld" ? "d" : "g";
+    pr.centre = -L / 2 + debut(L, 0) + pr.R;
+    pr.recul = 0;
+    return pr;
+  }
+  bool cote = donne(el, "ca") || donne(el, "cb");
+  pr.centre = cote ? l / 2 - (debut(l, 0) + pr.R) : 0;
+  return pr;
+}
+
 // ---- Outline with extensions ---------------------------------------------------
 
 namespace {
@@ -310,10 +382,7 @@ std::vector<std::vector<Polygone>> empreintes(const Json& projet, const Json& ca
   const Json& placements = champ(calcul, "placement");
   const Json& plages = champ(calcul, "plages");
   // Shallow-end box: stairs against the shallow end start after it.
-  double boite = 0;
-  for (size_t i = 0; i < nb; ++i)
-    if (typeElement(items[i]) == "coffre" && texte(items[i], "cote", "gb") == "pb")
-      boite = 0.55 + champElement(items[i], "e");
+  const double boite = distanceBoite(projet);
   std::string prochain = "d";
 
   auto placementDe = [&](size_t i) -> const Json& {
@@ -353,12 +422,15 @@ std::vector<std::vector<Polygone>> empreintes(const Json& projet, const Json& ca
       polys.push_back({coin, versPoint(coin.x + k * g, coin.y), versPoint(coin.x, coin.y + sy * k * g)});
     if (sens != "g") prochain = "g";
   };
-  auto escalierRond = [&](std::vector<Polygone>& polys, int n, double R, bool demi, const std::string& sens) {
-    for (int k = n; k >= 1; --k) {
-      double r = k * R / n;
-      if (demi) polys.push_back(arc({-L / 2 + boite, 0}, r, -kPi / 2, kPi / 2, 25, false));
-      else if (sens == "g") polys.push_back(arc({-L / 2 + boite, -l / 2}, r, 0, kPi / 2, 25, true));
-      else polys.push_back(arc({-L / 2 + boite, l / 2}, r, -kPi / 2, 0, 25, true));
+  auto escalierRond = [&](std::vector<Polygone>& polys, const PlacementRond& pr) {
+    // The disc opens into the pool, square to its wall.
+    double face = pr.paroi == "g" ? kPi / 2 : pr.paroi == "d" ? -kPi / 2 : 0;
+    Point centre = pointParoi(pr.paroi, L, l, pr.centre, -pr.recul);
+    for (int k = pr.n; k >= 1; --k) {
+      double r = k * pr.R / pr.n;
+      if (pr.demi) polys.push_back(arc(centre, r, face - kPi / 2, face + kPi / 2, 25, false));
+      else if (pr.coin == "g") polys.push_back(arc({-L / 2 + pr.recul, -l / 2}, r, 0, kPi / 2, 25, true));
+      else polys.push_back(arc({-L / 2 + pr.recul, l / 2}, r, -kPi / 2, 0, 25, true));
     }
   };
 
@@ -422,15 +494,14 @@ std::vector<std::vector<Polygone>> empreintes(const Json& projet, const Json& ca
         escalierAngle(polys, n, g, sens);
       }
     } else if (type == "roman") {
-      int n = nombreMarches(el, type);
-      escalierRond(polys, n, champElement(el, "R"), champElement(el, "angle") >= 135, sens);
+      escalierRond(polys, placementRond(el, projet, calcul, 0));
     } else if (type == "poly") {
       int n = nombreMarches(el, type);
       double w = champElement(el, "w"), p = champElement(el, "p");
       std::string forme = texte(el, "forme", "roman");
       if (forme == "droit") escalierDroit(polys, n, w, p / n, coteAuto(sens), sens, 0);
       else if (forme == "angle") escalierAngle(polys, n, std::max(w, p) / n, sens);
-      else escalierRond(polys, n, w / 2, true, sens);
+      else escalierRond(polys, placementRond(el, projet, calcul, 0));
     } else if (type == "coffre") {
       double e = champElement(el, "e"), lm = std::min(champElement(el, "lm"), l);
       bool pb = texte(el, "cote", "gb") == "pb";

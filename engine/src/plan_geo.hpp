@@ -9,6 +9,7 @@
 // (shallow end), "gb" (deep end), "g" (left), "d" (right).
 #pragma once
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "json.hpp"
@@ -47,6 +48,34 @@ struct PlacementParoi {
 PlacementParoi placementParoi(const Json& element, double L, double l);
 // Point at `t` along `paroi` and `a` outwards from it.
 Point pointParoi(const std::string& paroi, double L, double l, double t, double a);
+
+// Where a round stair inside the pool stands (`roman`, and a bought stair
+// drawn as one). A half-disc stands against the shallow end (across at its
+// wall dimensions, else centred), against a long side (`sens` "ld"/"lg", at
+// its wall dimensions from the shallow-end corner, else against that corner),
+// or against the front of a bench (`pos` "face", at its dimensions along the
+// bench's wall, else centred on the bench); a quarter-disc stays in a corner
+// of the shallow end. `calcul` gives the bench layout.
+struct PlacementRond {
+  bool demi = true;        // half-disc (opening of 135° or more), else quarter
+  std::string paroi;       // wall it stands against: "pb", "g", "d"
+  double centre = 0;       // plan coordinate of the disc's centre along that wall
+  double recul = 0;        // from that wall into the pool (box distance, bench projection)
+  double dessus = 0;       // depth of the bench top it stands against, else 0
+  std::string coin = "d";  // quarter-disc: "g" (left) or "d" (right) corner
+  double R = 0;
+  int n = 1;
+  double hc = 0;
+  // Depth of the top of step k (1 = the top step).
+  double haut(int k) const { return dessus + k * hc; }
+  // Section span of step k along the length from the shallow-end wall.
+  std::pair<double, double> travee(int k, double L) const;
+};
+PlacementRond placementRond(const Json& element, const Json& projet, const Json& calcul, double H);
+
+// Distance from the shallow-end wall where stairs against it start (a
+// shutter-box wall on that side), 0 without one.
+double distanceBoite(const Json& projet);
 
 // Outline with the exterior stairs (and, when asked, the tanks) of a
 // rectangular pool added on their walls; other shapes give the plain outline.
