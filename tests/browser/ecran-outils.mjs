@@ -42,7 +42,13 @@ export async function pret(p) {
 
 export const projet = (p) => p.evaluate(() => JSON.parse(JSON.stringify(window.__ecran.projet())));
 export const calcul = (p) => p.evaluate(() => JSON.parse(JSON.stringify(window.__ecran.calcul())));
-export const stocke = (p) => p.evaluate(() => {
+// What is stored, once the save that follows a keystroke (after the next
+// frame) has been written on its own.
+export const stocke = async (p) => {
+  await p.waitForFunction(() => !window.__ecran.sauvegardeEnAttente(), null, { timeout: 5000 });
+  return lireStockage(p);
+};
+const lireStockage = (p) => p.evaluate(() => {
   const cle = typeof window.QVT_CLE === 'function' ? window.QVT_CLE('quilventaro-v1') : 'quilventaro-v1';
   const t = localStorage.getItem(cle);
   return t ? JSON.parse(t) : null;

@@ -130,3 +130,45 @@ test('reload: the pool, elements, membrane, quote options and client are found a
   assert.equal((await calcul(p)).net, avantNet);
   assert.deepEqual(p.erreursPage, []);
 });
+
+test('keystrokes save after the paint; a page going away at once still writes them', async () => {
+  const p = await b.page();
+  const taperSansAttendre = (valeurs) => {
+    const el = document.querySelector('[data-k="L"]');
+    for (const t of valeurs) { el.value = t; el.dispatchEvent(new Event('input', { bubbles: true })); }
+    return window.__ecran.sauvegardeEnAttente();
+  };
+  const lu = () => (JSON.parse(localStorage.getItem('quilventaro-v1')) || {}).L;
+  // The page hidden or left in the same task as the keystrokes.
+  assert.deepEqual(await p.evaluate(([f, l]) => {
+    const enAttente = (0, eval)(f)(['1', '12', '12,', '12,6']);
+    const avant = (0, eval)(l)();
+    window.dispatchEvent(new PageTransitionEvent('pagehide'));
+    return [enAttente, avant === '12,6', (0, eval)(l)(), window.__ecran.sauvegardeEnAttente()];
+  }, [String(taperSansAttendre), String(lu)]), [true, false, '12,6', false]);
+  await p.evaluate((f) => { (0, eval)(f)(['9', '9,3']); location.reload(); }, String(taperSansAttendre));
+  await pret(p);
+  assert.equal(await p.$eval('[data-k="L"]', (el) => el.value), '9,3');
+  // Left alone, the pending save lands by itself.
+  await p.evaluate((f) => (0, eval)(f)(['7,4']), String(taperSansAttendre));
+  assert.equal((await stocke(p)).L, '7,4');
+  assert.deepEqual(p.erreursPage, []);
+});
+
+test('the result sheet keeps its rows while only figures change, and reads as a fresh one', async () => {
+  const p = await b.page();
+  await p.click('[data-ajout="plage"]');
+  await p.click('[data-ajout="bac"]');
+  await p.click('#extraLibre');
+  await taper(p, '#extrasCorps [data-xf="pu"]', '35');
+  const nb = await p.evaluate(() => { const l = [...document.getElementById('corpsLignes').rows]; l.forEach((tr) => { tr.__vu = 1; }); return l.length; });
+  for (const t of ['9', '9,35', '12,1']) await p.fill('[data-k="L"]', t);
+  await p.fill('[data-k="l"]', '4,25');
+  const gardees = await p.evaluate(() => [...document.getElementById('corpsLignes').rows].filter((tr) => tr.__vu === 1).length);
+  assert.ok(gardees >= nb - 4, `rows kept: ${gardees} of ${nb}`);
+  const modifiee = await p.innerText('#corpsLignes');
+  await p.reload({ timeout: 60000 });
+  await pret(p);
+  assert.equal(await p.innerText('#corpsLignes'), modifiee);
+  assert.deepEqual(p.erreursPage, []);
+});

@@ -79,7 +79,7 @@
     for (const f of etapes) {
       try { f(); } catch (e) { if (window.console) console.error(e); }
     }
-    E.sauver();
+    E.sauverBientot();
     document.dispatchEvent(new CustomEvent('qv:recalcul'));
   };
 
@@ -230,6 +230,10 @@
     calcul: () => E.calcul,
     recalculer: () => E.recalculer({ immediat: true }),
     rafraichir: () => toutRafraichir(),
+    // The save a burst of keystrokes leaves pending: whether there is one, and
+    // writing it now.
+    sauvegardeEnAttente: () => E.sauvegardeEnAttente(),
+    sauver: () => E.sauver(),
     sections: () => E.sections(E.calcul),
     etape: () => E.etapeCourante(),
     allerEtape: (id) => E.allerEtape(id),

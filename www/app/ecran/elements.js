@@ -315,7 +315,7 @@
       const elJ = carteEl.querySelector('[data-auto-j]');
       if (elJ) {
         const auto = typeof jA === 'number';
-        elJ.disabled = auto;
+        if (elJ.disabled !== auto) elJ.disabled = auto;
         if (auto) E.valeur(elJ, String(jA));
         else if (!E.focalise(elJ)) E.valeur(elJ, E.montrer(it.joues));
       }
@@ -344,8 +344,8 @@
           E.texte(ctrl, t);
           ctrl.classList.toggle('ok', ok);
           ctrl.classList.toggle('ko', !ok);
-          ctrl.hidden = false;
-        } else ctrl.hidden = true;
+          E.cacher(ctrl, false);
+        } else E.cacher(ctrl, true);
         const defauts = m && m.defauts ? m.defauts : null;
         if (defauts) {
           for (const el of carteEl.querySelectorAll('[data-hck],[data-gik]')) {

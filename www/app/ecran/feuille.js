@@ -85,30 +85,64 @@
     E.cacher(box, !warns.length);
   }
 
-  // Rows are described as data first; only the rows whose description changed
-  // are rebuilt, so that a keystroke does not rebuild the whole table (and the
-  // translation layer does not walk it again).
+  // Rows are described as data first. A row keeps its elements while its
+  // shape (kind, class, tags, which parts it has) stays the same: only the
+  // texts that changed are written, so that a keystroke neither rebuilds rows
+  // (a table relayout and a style pass for each new row) nor makes the
+  // translation layer walk them again. A row whose shape changed is rebuilt.
   // {classe, lib, ad, notr, sous, val, negatif} or {groupe} or {bloquant}.
+  const forme = (d) => (d.groupe !== undefined ? 'g' : d.bloquant !== undefined ? 'b'
+    : 'l|' + (d.classe || '') + '|' + (d.notr ? 1 : 0) + (d.ad ? 1 : 0) + (d.negatif ? 1 : 0) + (d.sous ? 1 : 0));
+  // The text nodes a row's later updates write into.
   function rangee(d) {
-    if (d.groupe !== undefined) return h('tr.groupe', null, h('th', { colspan: 2, scope: 'colgroup' }, d.groupe));
-    if (d.bloquant !== undefined) return h('tr.bloquant', null, h('td', { colspan: 2 }, d.bloquant));
-    const lib = h('span', { 'data-notr': d.notr || null }, d.lib, d.ad ? h('span.tag-ad', null, ' ', T('ANTIDÉRAPANT')) : null);
-    const val = d.negatif ? h('span.negatif', { title: T('déduction') }, d.val) : d.val;
-    return h('tr' + (d.classe ? '.' + d.classe : ''), null,
-      h('td', null, lib, d.sous ? h('small.formule', null, d.sous) : null),
-      h('td.num', null, val));
+    const n = {};
+    const texte = (cle, t) => (n[cle] = document.createTextNode(t));
+    let tr;
+    if (d.groupe !== undefined) tr = h('tr.groupe', null, h('th', { colspan: 2, scope: 'colgroup' }, texte('lib', d.groupe)));
+    else if (d.bloquant !== undefined) tr = h('tr.bloquant', null, h('td', { colspan: 2 }, texte('lib', d.bloquant)));
+    else {
+      const lib = h('span', { 'data-notr': d.notr || null }, texte('lib', d.lib), d.ad ? h('span.tag-ad', null, ' ', T('ANTIDÉRAPANT')) : null);
+      const val = d.negatif ? h('span.negatif', { title: T('déduction') }, texte('val', d.val)) : texte('val', d.val);
+      tr = h('tr' + (d.classe ? '.' + d.classe : ''), null,
+        h('td', null, lib, d.sous ? h('small.formule', null, texte('sous', d.sous)) : null),
+        h('td.num', null, val));
+    }
+    tr.__noeuds = n;
+    return tr;
   }
+  const CHAMPS = { lib: ['lib', 'groupe', 'bloquant'], sous: ['sous'], val: ['val'] };
+  function texteDe(d, cle) {
+    for (const k of CHAMPS[cle]) if (d[k] !== undefined) return String(d[k]);
+    return '';
+  }
+  // Rows are matched by shape and label, so that a line appearing or leaving
+  // (a warning, an option) does not shift every row after it into a rebuild.
   function poser(corps, descriptions) {
-    const lignes = corps.rows;
-    descriptions.forEach((d, k) => {
-      const sig = JSON.stringify(d);
-      const tr = lignes[k];
-      if (tr && tr.__sig === sig) return;
-      const neuf = rangee(d);
-      neuf.__sig = sig;
-      if (tr) tr.replaceWith(neuf); else corps.append(neuf);
-    });
-    while (lignes.length > descriptions.length) lignes[lignes.length - 1].remove();
+    const libres = new Map();
+    for (const tr of corps.rows) {
+      const l = libres.get(tr.__cle);
+      if (l) l.push(tr); else libres.set(tr.__cle, [tr]);
+    }
+    let curseur = corps.firstElementChild;
+    for (const d of descriptions) {
+      const cle = forme(d) + '\u0001' + texteDe(d, 'lib');
+      const l = libres.get(cle);
+      let tr = l && l.length ? l.shift() : null;
+      if (tr) {
+        const avant = tr.__d;
+        for (const k of Object.keys(tr.__noeuds)) {
+          const t = texteDe(d, k);
+          if (t !== texteDe(avant, k)) tr.__noeuds[k].data = t;
+        }
+      } else {
+        tr = rangee(d);
+        tr.__cle = cle;
+      }
+      tr.__d = d;
+      if (tr === curseur) curseur = curseur.nextElementSibling;
+      else corps.insertBefore(tr, curseur);
+    }
+    for (const l of libres.values()) for (const tr of l) tr.remove();
   }
 
   function tableLignes(c) {

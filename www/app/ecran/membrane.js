@@ -224,7 +224,7 @@
   }
   function marqueur(el, regle) {
     if (!el) return;
-    if (!regle) { el.hidden = true; return; }
+    if (!regle) { E.cacher(el, true); return; }
     const etat = regle.motifImpose ? 'escalier' : (ETATS[regle.statut] ? regle.statut : 'doute');
     const [icone, txt, det] = ETATS[etat];
     const detail = det ? T(det) : E.textesMode.escalier();
@@ -237,7 +237,7 @@
       el.title = titre;
       el.replaceChildren(E.h('span.icone', null, icone), E.h('b', null, T(txt)), E.h('small', null, detail));
     }
-    el.hidden = false;
+    E.cacher(el, false);
     el.classList.toggle('accent', etat === 'fixe' || etat === 'escalier');
     if (change) ajusterMarqueur(el);
   }

@@ -84,7 +84,14 @@
     return el;
   };
   E.$ = (id) => document.getElementById(id);
-  E.texte = (el, t) => { if (el && el.textContent !== t) el.textContent = t; };
+  // A lone text child is changed in place: replacing the node would also make
+  // the layout and the translation layer treat it as new.
+  E.texte = (el, t) => {
+    if (!el || el.textContent === t) return;
+    const n = el.firstChild;
+    if (n !== null && n === el.lastChild && n.nodeType === 3 && t !== '') n.data = t;
+    else el.textContent = t;
+  };
   E.cacher = (el, cache) => { if (el && el.hidden !== !!cache) el.hidden = !!cache; };
   // A control that has the keyboard focus is never rewritten by a refresh. One
   // the visibility rules have just hidden is not being typed in, even while the

@@ -33,12 +33,35 @@
 
   // Saving writes the whole record; a storage failure leaves it in memory, silently.
   E.sauver = () => {
+    if (attente) { clearTimeout(attente); attente = 0; }
     const P = window.QV_PROJET;
     if (P && typeof P.sauver === 'function') {
       try { P.sauver(E.projet); return; } catch (e) { /* try the plain storage */ }
     }
     try { localStorage.setItem(cleStockage(), JSON.stringify(E.projet)); } catch (e) { /* full or unavailable */ }
   };
+
+  // A keystroke's save waits until the redrawn screen has been painted (the
+  // task after the next frame), once for the keystrokes of that frame: writing
+  // the whole record before the paint costs the redraw its frame. The wait is
+  // kept that short on purpose, since a desktop window closed at once does not
+  // tell the page; whatever is pending is also written before the page can go
+  // away (closed, reloaded, sent to the background), and an explicit save
+  // writes it at once.
+  let attente = 0;
+  const RECOURS_MS = 50;
+  E.sauverBientot = () => {
+    if (attente) return;
+    // The timer alone serves a page that gets no frames (hidden, throttled).
+    attente = setTimeout(E.sauver, RECOURS_MS);
+    requestAnimationFrame(() => setTimeout(() => { if (attente) E.sauver(); }, 0));
+  };
+  E.sauvegardeEnAttente = () => attente !== 0;
+  const vider = () => { if (attente) E.sauver(); };
+  window.addEventListener('pagehide', vider);
+  window.addEventListener('beforeunload', vider);
+  document.addEventListener('visibilitychange', () => { if (document.visibilityState === 'hidden') vider(); });
+  document.addEventListener('freeze', vider);
 
   // One edit of the form and what the record's rules set besides. Without the
   // engine's answer the edited value alone is stored.
