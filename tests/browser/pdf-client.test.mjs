@@ -242,6 +242,15 @@ test('pool sheet: one row per element with its place, side, alignment and dimens
   ]) assert.ok(t.includes(s), `missing "${s}"`);
   // Elements on a long side are drawn as dashed boxes (1 mm on, 0.8 mm off).
   assert.match(d.flux, /\[2\.8\d* 2\.2\d*\] 0\.? d/);
+  // However many rows the element dimensions of the section take, they stay
+  // out of the plan's frame (22 to 84 mm from the top of the page).
+  const rangs = await page.evaluate(() => window.QV_MOTEUR.appeler('dessins', { projet: window.__ecran.projet(), quoi: 'coupe' }).coupe.rangsHauts);
+  assert.ok(rangs >= 3, `rows of element dimensions: ${rangs}`);
+  const pages = execFileSync('pdftotext', ['-bbox', path.join(TMP, d.nomFichier), '-'], { encoding: 'utf8' }).split('<page').slice(1);
+  const plan = pages.find((p) => /<word[^>]*>Plan<\/word>\s*<word[^>]*>et<\/word>\s*<word[^>]*>coupe<\/word>/.test(p));
+  assert.ok(plan, 'the plan and section page');
+  const hauts = [...plan.matchAll(/<word xMin="[\d.]+" yMin="([\d.]+)"[^>]*>escalier<\/word>/g)].map((m) => Number(m[1]) * 25.4 / 72);
+  assert.ok(hauts.length >= rangs - 1 && hauts.every((y) => y > 84), `labels at ${hauts.map((y) => y.toFixed(1)).join(', ')} mm`);
 });
 
 test('plan and section: free-shape note, diamond pit dashed, translated sheet', async () => {

@@ -218,11 +218,14 @@
   // drawn span from x = 52 to 348 and the depths from `top` to `top` + 130)
   // mapped into the frame: the span between 18 mm inside each side, the depth
   // between 4 mm from the top and 6 mm from the bottom.
-  function coupe(w, o, y0) {
+  function coupe(w, o, yCadre) {
     const { doc } = w;
-    w.tracer('trait', 0.2);
-    doc.rect(14, y0, 182, 34);
     const c = objet(o.coupe);
+    // The first row of element dimensions fits above the coping; the frame
+    // grows upwards by one row pitch for every further row.
+    const y0 = yCadre + (n(c.rangsHauts) > 1 ? 4.2 * (n(c.rangsHauts) - 1) + 3 : 0);
+    w.tracer('trait', 0.2);
+    doc.rect(14, yCadre, 182, 34 + y0 - yCadre);
     const pts = (v) => liste(v).filter((p) => Array.isArray(p) && p.length >= 2).map((p) => [n(p[0]), n(p[1])]);
     const profil = pts(c.profil);
     let bas = y0 + 34;
