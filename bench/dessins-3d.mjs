@@ -1,8 +1,8 @@
 // 3D preview rebuild (engine scene + three.js meshes) in headless Chromium
 // with WebGL (SwiftShader) against the real host: median over 40 rebuilds on
-// the default record and on the heaviest one; the JavaScript heap after 10
-// and after 200 rebuilds (after a collection) to show that nothing piles up;
-// the cross-section redraw as well.
+// the default record, with one lowered overflow tank and on the heaviest one;
+// the JavaScript heap after 10 and after 200 rebuilds (after a collection) to
+// show that nothing piles up; the cross-section redraw as well.
 import { startHost, stopHost, launchBrowser, openPage, ORIGINE } from '../tests/browser/lib.mjs';
 
 const N = 40;
@@ -52,6 +52,13 @@ try {
 
   const defaut = await mesurer(page, N);
   const coupeDefaut = await coupe(page, 200);
+  // One overflow tank lower on its outer side: the garden beyond it is cut and lowered.
+  await page.evaluate(() => {
+    const pr = window.__ecran.projet();
+    pr.items = [{ type: 'bac', place: 'larg_gb', hB: 0.9, hE: 0.3 }];
+    window.__ecran.rafraichir();
+  });
+  const abaisse = await mesurer(page, N);
   // The heaviest record: three of each element kind on an oval-free 12 × 6 m
   // pool with a diamond pit and a safety step.
   await page.evaluate(() => {
@@ -78,6 +85,7 @@ try {
   const f = (x) => x.toFixed(1) + ' ms';
   const mo = (x) => (x / 1048576).toFixed(2) + ' MB';
   console.log(`3D rebuild, default record: median ${f(defaut)}`);
+  console.log(`3D rebuild, one lowered overflow tank: median ${f(abaisse)}`);
   console.log(`3D rebuild, heaviest record (30 elements, diamond, safety step): median ${f(lourd)}`);
   console.log(`3D rebuild, same as an oval with the diamond pit: median ${f(ovale)}`);
   console.log(`cross-section redraw: default ${f(coupeDefaut)}, heaviest ${f(coupeLourd)}`);

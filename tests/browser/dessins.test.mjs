@@ -51,6 +51,11 @@ const ENREGISTREMENTS = [
     items: [{ type: 'droit', n: 4, g: 0.3, w: 1.6, hc: 0.25 }, { type: 'plage', cote: 'long', la: 3, lb: 0.8, p: 0.45 }, { type: 'coffre', cote: 'gb' }] },
     // The bench label would stand within 40 × 18 units of the stair's: left out.
     hauts: ['escalier 1,20', 'coffre 0,20', 'banquette 3,00'], etiquettes: ['escalier', 'coffre'] },
+  // A round stair on a long side stands centred on its position, without a
+  // distance from the shallow end (that one belongs to straight stairs).
+  { nom: 'roman-longueur', champs: { shape: 'rect', fond: 'plat', L: 8, l: 4, h1: 1.25, h2: 1.25,
+    items: [{ type: 'roman', sens: 'ld', ca: 2, R: 1.5, n: 3, hc: 0.25 }] },
+    hauts: ['escalier 3,00'], bas: ['L 8,00 m'], etiquettes: ['escalier'] },
   { nom: 'ovale-diamant', champs: { shape: 'ovale', fond: 'zones', diamant: true, L: 9, l: 4.5, items: [] } },
   { nom: 'forme-libre', champs: { shape: 'libre', fond: 'pente', L: 10, S: 40, items: [] } },
 ];
@@ -182,6 +187,57 @@ test('3D: a scene for every element kind, framing buttons, limits, snapshot, not
   }
   const apres = await etat3d(p);
   assert.ok(avant.geometries > 10, String(avant.geometries));
+  assert.equal(apres.geometries, avant.geometries);
+  assert.equal(apres.textures, avant.textures);
+  assert.deepEqual(p.erreursPage, []);
+  await p.close();
+});
+
+// One tank whose outer wall is lower than its pool-side wall: the garden
+// beyond it is drawn lower, piece by piece as the engine cuts it, with its
+// retaining walls; level walls leave the usual garden.
+test('3D: the ground beyond a single lower overflow tank is lowered', { timeout: 300000 }, async () => {
+  const p = await b.page();
+  p.setDefaultTimeout(120000);
+  await p.click('#btn3d');
+  await p.waitForFunction(() => window.QV_3D.etat().construit);
+  const scene = () => p.evaluate(() => {
+    const E = window.QV_ECRAN;
+    return window.QV_MOTEUR.appeler('dessins', { projet: E.projet, lang: E.lang(), loc: E.loc(), quoi: 'scene' }).scene;
+  });
+  const bassin = { shape: 'rect', fond: 'zones', L: 8, l: 4, h1: 1.25, h2: 1.85, a: 3, b: 2.5, c: 2.5 };
+  await poser(p, { ...bassin, items: [{ type: 'bac', place: 'larg_gb', lbac: 3, lb: 0.5, hB: 0.6, hE: 0.6 }] });
+  const niveau = await etat3d(p);
+  assert.equal((await scene()).abaisse, null);
+  await poser(p, { ...bassin, items: [{ type: 'bac', place: 'larg_gb', lbac: 3, lb: 0.5, hB: 0.9, hE: 0.3 }] });
+  const s = await scene();
+  assert.equal(s.abaisse.d, 0.6);
+  const e = await etat3d(p);
+  assert.equal(e.construit, true);
+  const a = s.abaisse;
+  // The usual garden is one paving, one lawn and four hedges.
+  assert.equal(e.maillages - niveau.maillages, a.dallage.length + a.pelouse.length + a.haies.length + a.murs.length - 6);
+  // Seen from beyond the tank, a little closer: the tank over its lower outer
+  // wall, the lower paving and a retaining wall beside it.
+  const boite = await p.locator('#c3d').boundingBox();
+  const cx = boite.x + boite.width / 2, cy = boite.y + boite.height / 2;
+  await p.mouse.move(cx, cy);
+  await p.mouse.down();
+  await p.mouse.move(cx - 130, cy - 20, { steps: 3 });
+  await p.mouse.up();
+  for (let i = 0; i < 2; i++) await p.mouse.wheel(0, -100);
+  await deuxImages(p);
+  await p.locator('#c3d').screenshot({ path: path.join(ARTEFACTS, '3d-bac-abaisse.png') });
+  // Rebuilding the lowered garden frees what it replaces (counted in the
+  // same view: the renderer uploads only what it draws).
+  await p.evaluate(() => window.QV_3D.reconstruire());
+  await deuxImages(p);
+  const avant = await etat3d(p);
+  for (let i = 0; i < 5; i++) {
+    await p.evaluate(() => window.QV_3D.reconstruire());
+    await deuxImages(p);
+  }
+  const apres = await etat3d(p);
   assert.equal(apres.geometries, avant.geometries);
   assert.equal(apres.textures, avant.textures);
   assert.deepEqual(p.erreursPage, []);

@@ -430,6 +430,96 @@
     };
   }
 
+  // The garden: paving from the coping out, lawn around it, hedge.
+  function jardin(THREE, G, L, l, dl, mg) {
+    var tx = V.textures;
+    var dal = new THREE.Shape();
+    dal.moveTo(num(dl.x0), num(dl.y0));
+    dal.lineTo(num(dl.x1), num(dl.y0));
+    dal.lineTo(num(dl.x1), num(dl.y1));
+    dal.lineTo(num(dl.x0), num(dl.y1));
+    var bord = liste(dl.trou).length > 2 ? dl.trou : mg.ext;
+    if (liste(bord).length > 2) dal.holes.push(new THREE.Path(forme(THREE, bord).getPoints()));
+    var dallage = surface(THREE, dal, -0.003, new THREE.MeshStandardMaterial({ map: tx.dalle, roughness: 0.9, side: THREE.DoubleSide }));
+    dallage.receiveShadow = true;
+    G.add(dallage);
+    var cote = 3 * Math.max(L, l) + 10;
+    // The lawn around the paving, with the paving's rectangle cut out (the
+    // pool opening lies inside it).
+    var pelouse = new THREE.Shape();
+    pelouse.moveTo(-cote, -cote);
+    pelouse.lineTo(cote, -cote);
+    pelouse.lineTo(cote, cote);
+    pelouse.lineTo(-cote, cote);
+    var trou = new THREE.Path();
+    trou.moveTo(num(dl.x0), num(dl.y0));
+    trou.lineTo(num(dl.x0), num(dl.y1));
+    trou.lineTo(num(dl.x1), num(dl.y1));
+    trou.lineTo(num(dl.x1), num(dl.y0));
+    pelouse.holes.push(trou);
+    var gazon = surface(THREE, pelouse, 0.005, new THREE.MeshStandardMaterial({ map: tx.gazon, roughness: 1, side: THREE.DoubleSide }));
+    echelleUV(gazon.geometry, 1 / 3, 1 / 3);
+    gazon.receiveShadow = true;
+    G.add(gazon);
+    var mHaie = new THREE.MeshStandardMaterial({ map: tx.haie, roughness: 1 });
+    var hx = L / 2 + 8, hz = l / 2 + 8;
+    [[0, hz, 2 * hx + 1.2, 1.2], [0, -hz, 2 * hx + 1.2, 1.2], [hx, 0, 1.2, 2 * hz + 1.2], [-hx, 0, 1.2, 2 * hz + 1.2]].forEach(function (h) {
+      var gh = new THREE.BoxGeometry(h[2], 1.8, h[3]);
+      echelleUV(gh, Math.max(h[2], h[3]) / 1.5, 1.8 / 1.5);
+      var m = new THREE.Mesh(gh, mHaie);
+      m.position.set(h[0], 0.9, h[1]);
+      m.castShadow = true;
+      G.add(m);
+    });
+  }
+
+  function rectangle(THREE, r) {
+    var f = new THREE.Shape();
+    f.moveTo(num(r.x0), num(r.y0));
+    f.lineTo(num(r.x1), num(r.y0));
+    f.lineTo(num(r.x1), num(r.y1));
+    f.lineTo(num(r.x0), num(r.y1));
+    return f;
+  }
+
+  // The garden lowered beyond a single overflow tank: every piece comes from
+  // the engine as a rectangle with the depth of its ground; the first paving
+  // piece holds the pool opening. Retaining walls in the coping's stone.
+  function jardinAbaisse(THREE, G, a, trou) {
+    var tx = V.textures;
+    var mDalle = new THREE.MeshStandardMaterial({ map: tx.dalle, roughness: 0.9, side: THREE.DoubleSide });
+    liste(a.dallage).forEach(function (r) {
+      var f = rectangle(THREE, r);
+      if (r.trou === true && liste(trou).length > 2) f.holes.push(new THREE.Path(forme(THREE, trou).getPoints()));
+      var m = surface(THREE, f, num(r.d) - 0.003, mDalle);
+      m.receiveShadow = true;
+      G.add(m);
+    });
+    var mGazon = new THREE.MeshStandardMaterial({ map: tx.gazon, roughness: 1, side: THREE.DoubleSide });
+    liste(a.pelouse).forEach(function (r) {
+      var m = surface(THREE, rectangle(THREE, r), num(r.d) + 0.005, mGazon);
+      echelleUV(m.geometry, 1 / 3, 1 / 3);
+      m.receiveShadow = true;
+      G.add(m);
+    });
+    var mHaie = new THREE.MeshStandardMaterial({ map: tx.haie, roughness: 1 });
+    liste(a.haies).forEach(function (r) {
+      var w = num(r.x1) - num(r.x0), p = num(r.y1) - num(r.y0);
+      if (!(w > 0 && p > 0)) return;
+      var gh = new THREE.BoxGeometry(w, 1.8, p);
+      echelleUV(gh, Math.max(w, p) / 1.5, 1.8 / 1.5);
+      var m = new THREE.Mesh(gh, mHaie);
+      m.position.set((num(r.x0) + num(r.x1)) / 2, 0.9 - num(r.d), (num(r.y0) + num(r.y1)) / 2);
+      m.castShadow = true;
+      G.add(m);
+    });
+    var mMur = new THREE.MeshStandardMaterial({ map: tx.marg, roughness: 0.8 });
+    liste(a.murs).forEach(function (p) {
+      var m = prisme(THREE, p, mMur, mMur);
+      if (m) G.add(m);
+    });
+  }
+
   function construire(s) {
     var THREE = racine.THREE;
     var liberer = detacher();
@@ -503,44 +593,8 @@
       G.add(marg);
     }
     var dl = s.dallage || {};
-    var dal = new THREE.Shape();
-    dal.moveTo(num(dl.x0), num(dl.y0));
-    dal.lineTo(num(dl.x1), num(dl.y0));
-    dal.lineTo(num(dl.x1), num(dl.y1));
-    dal.lineTo(num(dl.x0), num(dl.y1));
-    var bord = liste(dl.trou).length > 2 ? dl.trou : mg.ext;
-    if (liste(bord).length > 2) dal.holes.push(new THREE.Path(forme(THREE, bord).getPoints()));
-    var dallage = surface(THREE, dal, -0.003, new THREE.MeshStandardMaterial({ map: tx.dalle, roughness: 0.9, side: THREE.DoubleSide }));
-    dallage.receiveShadow = true;
-    G.add(dallage);
-    var cote = 3 * Math.max(L, l) + 10;
-    // The lawn around the paving, with the paving's rectangle cut out (the
-    // pool opening lies inside it).
-    var pelouse = new THREE.Shape();
-    pelouse.moveTo(-cote, -cote);
-    pelouse.lineTo(cote, -cote);
-    pelouse.lineTo(cote, cote);
-    pelouse.lineTo(-cote, cote);
-    var trou = new THREE.Path();
-    trou.moveTo(num(dl.x0), num(dl.y0));
-    trou.lineTo(num(dl.x0), num(dl.y1));
-    trou.lineTo(num(dl.x1), num(dl.y1));
-    trou.lineTo(num(dl.x1), num(dl.y0));
-    pelouse.holes.push(trou);
-    var gazon = surface(THREE, pelouse, 0.005, new THREE.MeshStandardMaterial({ map: tx.gazon, roughness: 1, side: THREE.DoubleSide }));
-    echelleUV(gazon.geometry, 1 / 3, 1 / 3);
-    gazon.receiveShadow = true;
-    G.add(gazon);
-    var mHaie = new THREE.MeshStandardMaterial({ map: tx.haie, roughness: 1 });
-    var hx = L / 2 + 8, hz = l / 2 + 8;
-    [[0, hz, 2 * hx + 1.2, 1.2], [0, -hz, 2 * hx + 1.2, 1.2], [hx, 0, 1.2, 2 * hz + 1.2], [-hx, 0, 1.2, 2 * hz + 1.2]].forEach(function (h) {
-      var gh = new THREE.BoxGeometry(h[2], 1.8, h[3]);
-      echelleUV(gh, Math.max(h[2], h[3]) / 1.5, 1.8 / 1.5);
-      var m = new THREE.Mesh(gh, mHaie);
-      m.position.set(h[0], 0.9, h[1]);
-      m.castShadow = true;
-      G.add(m);
-    });
+    if (s.abaisse && typeof s.abaisse === 'object') jardinAbaisse(THREE, G, s.abaisse, dl.trou || mg.ext);
+    else jardin(THREE, G, L, l, dl, mg);
 
     // Elements.
     var elements = new THREE.Group();
