@@ -4,7 +4,9 @@
 // An edit ends once the listener has run, the microtasks it queued (mutation
 // observers such as the translation layer's) have run and the sheet has been
 // laid out again. The time spent inside the engine is reported per entry, so
-// that the page's own share shows.
+// that the page's own share shows. The record's save comes after the paint,
+// in a task of its own, and is not counted here.
+import os from 'node:os';
 import { startHost, stopHost, launchBrowser, openPage, ORIGINE } from '../tests/browser/lib.mjs';
 
 const N = 200;
@@ -48,6 +50,10 @@ async function mesurer(page, selecteur) {
   }, [N, selecteur]);
 }
 
+// The machine's load goes with the figures: wall-clock percentiles mean little
+// on a busy machine.
+const charge = () => os.loadavg().map((x) => x.toFixed(2)).join(' ');
+console.log(`load average before: ${charge()} (${os.cpus().length} cores)`);
 const hote = await startHost();
 const nav = await launchBrowser();
 try {
@@ -80,7 +86,7 @@ try {
   const element = await mesurer(page, '#elements [data-el="0"] [data-f="w"]');
   montrer('heavy record, a field of an element card', element);
   const ok = [defaut, lourd, element].every((r) => r.p95 < 16);
-  console.log(`target p95 < 16 ms: ${ok ? 'met' : 'not met'}`);
+  console.log(`target p95 < 16 ms: ${ok ? 'met' : 'not met'} (load average after: ${charge()})`);
 } finally {
   await nav.close();
   await stopHost(hote);

@@ -128,6 +128,16 @@
     }
     corps.replaceChildren(...gammes.map((k) => ligneTarif('F_' + k, [f.marque, data.gammes[k].nom].filter(Boolean).join(' '), 'm²')));
   }
+  // The cells a row's refresh writes, looked up once per row rather than on
+  // every keystroke (rows are rebuilt, never reshaped, so they stay valid).
+  const CHAMPS_TARIF = { t: '[data-t]', code: '[data-code]', ttc: '[data-ttc]', note: '[data-note]' };
+  const CHAMPS_ACC = { lib: '[data-lib]', why: '[data-why]', qte: '.qte', t: '[data-t]', code: '[data-code]', tot: '[data-tot]' };
+  function champsDe(tr, selecteurs) {
+    if (tr.__champs) return tr.__champs;
+    const q = {};
+    for (const [k, sel] of Object.entries(selecteurs)) q[k] = tr.querySelector(sel);
+    return (tr.__champs = q);
+  }
   function ecrireTarifs() {
     const p = E.projet;
     const tarifs = objet(p.tarifs);
@@ -136,10 +146,11 @@
     for (const tr of document.querySelectorAll('#grille tr[data-tarif]')) {
       const cle = tr.getAttribute('data-tarif');
       const prix = E.lire(tarifs[cle]);
-      E.valeur(tr.querySelector('[data-t]'), prix !== 0 ? E.montrer(tarifs[cle]) : '');
-      E.valeur(tr.querySelector('[data-code]'), txt(codes[cle]));
-      E.texte(tr.querySelector('[data-ttc]'), E.eur(prix * (1 + taux / 100)));
-      E.texte(tr.querySelector('[data-note]'), noteArticle(cle));
+      const q = champsDe(tr, CHAMPS_TARIF);
+      E.valeur(q.t, prix !== 0 ? E.montrer(tarifs[cle]) : '');
+      E.valeur(q.code, txt(codes[cle]));
+      E.texte(q.ttc, E.eur(prix * (1 + taux / 100)));
+      E.texte(q.note, noteArticle(cle));
     }
   }
 
@@ -226,18 +237,19 @@
       const r = rows.get(code) || {};
       const qte = Number(r.qte) || 0;
       const u = txt(r.unite);
-      E.texte(tr.querySelector('[data-lib]'), T(txt(r.lib)));
+      const c = champsDe(tr, CHAMPS_ACC);
+      E.texte(c.lib, T(txt(r.lib)));
       const note = noteArticle(code);
-      E.texte(tr.querySelector('[data-why]'), T(u) + ' · ' + T(txt(r.why)) + (note ? ' · ' + note : ''));
-      const q = tr.querySelector('.qte');
+      E.texte(c.why, T(u) + ' · ' + T(txt(r.why)) + (note ? ' · ' + note : ''));
+      const q = c.qte;
       const ph = E.num(Number(r.auto) || 0, decimalesQte(u));
       if (q.hasAttribute('data-aq')) {
         if (q.placeholder !== ph) q.placeholder = ph;
         E.valeur(q, txt(acc[code]));
       } else E.valeur(q, E.num(qte, decimalesQte(u)));
-      E.valeur(tr.querySelector('[data-t]'), tarifs[code] === undefined || E.lire(tarifs[code]) === 0 ? '' : E.montrer(tarifs[code]));
-      E.valeur(tr.querySelector('[data-code]'), txt(codes[code]));
-      E.texte(tr.querySelector('[data-tot]'), qte > 0 ? E.eur(Number(r.tot) || 0) : '—');
+      E.valeur(c.t, tarifs[code] === undefined || E.lire(tarifs[code]) === 0 ? '' : E.montrer(tarifs[code]));
+      E.valeur(c.code, txt(codes[code]));
+      E.texte(c.tot, qte > 0 ? E.eur(Number(r.tot) || 0) : '—');
       tr.classList.toggle('zero', qte <= 0);
       // The row being typed in stays until the field is left.
       E.cacher(tr, qte <= 0 && !tous && !tr.contains(document.activeElement));
@@ -357,6 +369,11 @@
     if (boite.contains(document.activeElement)) return;
     const items = Array.isArray(E.projet.items) ? E.projet.items : [];
     const zones = objet(t.zones);
+    // Rebuilt only when what it shows changed (or a field no longer holds what
+    // was written in it), not on every keystroke elsewhere.
+    const sig = JSON.stringify([entrees, entrees.map((e) => (typeof e.i === 'number' ? txt(objet(items[e.i]).nom) : '')), t, E.loc()]);
+    const valeurs = () => Array.from(boite.querySelectorAll('input'), (x) => x.value).join('\u0001');
+    if (boite.__sig === sig && boite.__valeurs === valeurs()) return;
     boite.replaceChildren(...entrees.map((e) => {
       const it = typeof e.i === 'number' ? objet(items[e.i]) : null;
       const nom = it ? (txt(it.nom) || '#' + (e.i + 1)) + ' · ' + txt(zones[e.zone]) : txt(zones[e.zone]);
@@ -366,6 +383,8 @@
         h('span.saisie', null, h('input', { inputmode: 'decimal', autocomplete: 'off', 'aria-label': nom + ' · ' + txt(t.retenu),
           placeholder: E.num(e.consomme), valeur: manuel ? E.numBrut(e.qte) : '' }), h('i', null, 'm²')));
     }));
+    boite.__sig = sig;
+    boite.__valeurs = valeurs();
   }
   function saisiePose(ev) {
     const champ = ev.target.closest && ev.target.closest('[data-pose-zone]');
