@@ -23,6 +23,7 @@ struct Etat {
   const OptionsFenetre* options = nullptr;
   GtkWidget* fenetre = nullptr;
   GtkWidget* vue = nullptr;
+  guint delaiFermeture = 0;
 };
 
 void surMessage(WebKitUserContentManager*, WebKitJavascriptResult* resultat, gpointer donnees) {
@@ -89,6 +90,35 @@ void surTelechargement(WebKitWebContext*, WebKitDownload* telechargement, gpoint
 gboolean surFocus(GtkWidget*, GdkEvent*, gpointer donnees) {
   gtk_widget_grab_focus(static_cast<Etat*>(donnees)->vue);
   return FALSE;
+}
+
+// Closing the window first lets the page hear that it is going (it writes what
+// it still holds), then the view asks to close; a page that does not answer
+// within a second is closed all the same.
+void detruireFenetre(Etat* etat) {
+  if (etat->delaiFermeture) g_source_remove(etat->delaiFermeture);
+  etat->delaiFermeture = 0;
+  GtkWidget* f = etat->fenetre;
+  etat->fenetre = nullptr;
+  if (f) gtk_widget_destroy(f);
+}
+
+gboolean surDelaiFermeture(gpointer donnees) {
+  auto* etat = static_cast<Etat*>(donnees);
+  etat->delaiFermeture = 0;
+  detruireFenetre(etat);
+  return G_SOURCE_REMOVE;
+}
+
+void surVueFermee(WebKitWebView*, gpointer donnees) { detruireFenetre(static_cast<Etat*>(donnees)); }
+
+gboolean surDemandeFermeture(GtkWidget*, GdkEvent*, gpointer donnees) {
+  auto* etat = static_cast<Etat*>(donnees);
+  if (!etat->delaiFermeture && etat->vue) {
+    etat->delaiFermeture = g_timeout_add(1000, surDelaiFermeture, etat);
+    webkit_web_view_try_close(WEBKIT_WEB_VIEW(etat->vue));
+  }
+  return TRUE;
 }
 
 gboolean surSignal(gpointer donnees) {
@@ -223,6 +253,8 @@ bool executerFenetre(const OptionsFenetre& options) {
   }
   gtk_container_add(GTK_CONTAINER(fenetre), vue);
   g_signal_connect(fenetre, "focus-in-event", G_CALLBACK(surFocus), &etat);
+  g_signal_connect(fenetre, "delete-event", G_CALLBACK(surDemandeFermeture), &etat);
+  g_signal_connect(vue, "close", G_CALLBACK(surVueFermee), &etat);
   g_signal_connect(fenetre, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
   // A termination request closes the window as the user would, so that the
   // view ends cleanly and keeps what the page stored.

@@ -198,8 +198,11 @@ test('outside links go to the opener, links of the application stay, window.open
 
 const SONDE_STOCKAGE = `
 const avant = localStorage.getItem('quilventaro-essai');
+const adieu = localStorage.getItem('quilventaro-adieu');
 if (avant === null) {
   localStorage.setItem('quilventaro-essai', 'conservé 42');
+  // What the page writes as it hears that the window closes.
+  window.addEventListener('beforeunload', () => localStorage.setItem('quilventaro-adieu', 'écrit en partant'));
   for (const contenu of ['premier devis', 'second devis']) {
     const a = document.createElement('a');
     a.href = URL.createObjectURL(new Blob([contenu], { type: 'text/plain' }));
@@ -210,10 +213,10 @@ if (avant === null) {
     await new Promise((r) => setTimeout(r, 1500));
   }
 }
-return { avant };
+return { avant, adieu };
 `;
 
-test('local storage survives a restart; downloads become files in the download folder', { skip: ignorer }, async (t) => {
+test('local storage survives a restart, with what the page writes as the window closes; downloads become files in the download folder', { skip: ignorer }, async (t) => {
   const ecran = await ecranVirtuel(1920, 1080);
   t.after(() => ecran.stop());
   const donnees = dossierTemporaire('qv-donnees-');
@@ -234,6 +237,7 @@ test('local storage survives a restart; downloads become files in the download f
   const second = await ouvrir(t, ecran, SONDE_STOCKAGE, { dataDir: donnees });
   const [b] = await attendreQue(() => second.sondes().length && second.sondes(), 120000, 'the second run');
   assert.equal(b.avant, 'conservé 42');
+  assert.equal(b.adieu, 'écrit en partant', 'the page heard the window close before it went');
 });
 
 test('without LOCALAPPDATA the data folder is the user\'s data folder, not the working folder', { skip: ignorer }, async (t) => {
