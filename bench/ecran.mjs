@@ -1,6 +1,7 @@
 // One edit of the calculator, from the input event to the redrawn result
 // sheet, in headless Chromium against the real host: median and 95th
-// percentile over 200 edits, on the default record and on a heavy one.
+// percentile over 200 edits (after 20 untimed ones), on the default record
+// and on a heavy one.
 // An edit ends once the listener has run, the microtasks it queued (mutation
 // observers such as the translation layer's) have run and the sheet has been
 // laid out again. The time spent inside the engine is reported per entry, so
@@ -10,9 +11,13 @@ import os from 'node:os';
 import { startHost, stopHost, launchBrowser, openPage, ORIGINE } from '../tests/browser/lib.mjs';
 
 const N = 200;
+// Edits made before timing starts: the first ones run code the engine and the
+// page have not compiled yet (V8 optimises hot code in the background), which
+// is start-up time, not the time of a keystroke.
+const ECHAUFFEMENT = 20;
 
 async function mesurer(page, selecteur) {
-  return page.evaluate(async ([n, sel]) => {
+  return page.evaluate(async ([n, sel, echauffement]) => {
     const M = window.QV_MOTEUR;
     const natif = M.appeler;
     const moteur = new Map();
@@ -30,15 +35,18 @@ async function mesurer(page, selecteur) {
     const temps = [];
     const moteurParEdit = [];
     try {
-      for (let i = 0; i < n; i++) {
-        champ.value = String(8 + (i % 50) / 10).replace('.', ',');
+      for (let i = -echauffement; i < n; i++) {
+        if (i === 0) moteur.clear();
+        champ.value = String(8 + ((i + 50) % 50) / 10).replace('.', ',');
         dansMoteur = 0;
         const t0 = performance.now();
         champ.dispatchEvent(new Event('input', { bubbles: true }));
         await null;
         void feuille.getBoundingClientRect().height;
-        temps.push(performance.now() - t0);
-        moteurParEdit.push(dansMoteur);
+        if (i >= 0) {
+          temps.push(performance.now() - t0);
+          moteurParEdit.push(dansMoteur);
+        }
         await new Promise((r) => setTimeout(r, 0));
       }
     } finally {
@@ -47,7 +55,7 @@ async function mesurer(page, selecteur) {
     const q = (l, f) => [...l].sort((a, b) => a - b)[Math.min(l.length - 1, Math.floor(l.length * f))];
     const parEntree = [...moteur].map(([nom, t]) => [nom, t / n]).sort((a, b) => b[1] - a[1]);
     return { mediane: q(temps, 0.5), p95: q(temps, 0.95), moteur: q(moteurParEdit, 0.5), parEntree };
-  }, [N, selecteur]);
+  }, [N, selecteur, ECHAUFFEMENT]);
 }
 
 // The machine's load goes with the figures: wall-clock percentiles mean little

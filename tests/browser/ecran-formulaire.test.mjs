@@ -423,6 +423,9 @@ test('cross-section: an edit redraws it in the next frame from the same calculat
     const c = window.QV_MOTEUR.appeler('dessins', { projet: E.projet, lang: E.lang(), loc: E.loc(), quoi: 'coupe' }).coupe;
     return ['margelle', ...c.etiquettes.map((e) => e.t), ...c.cotes.map((d) => d.t), ...c.cotesV.map((d) => d.t)];
   });
+  // The whole page in sight, form and section together: how tall the sheet
+  // above the section is must not decide whether typing scrolls it away.
+  await p.setViewportSize({ width: 1280, height: 6000 });
   await p.$eval('#coupe', (el) => el.scrollIntoView());
   await taper(p, '[data-k="L"]', '9,5');
   await p.waitForFunction(() => Array.from(document.querySelectorAll('#coupe text')).some((t) => t.textContent === 'L 9,50 m'));
