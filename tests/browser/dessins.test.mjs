@@ -180,18 +180,26 @@ test('3D: a scene for every element kind, framing buttons, limits, snapshot, not
   // (the renderer counts what it has uploaded, so each count follows a drawn frame)
   await poser(p, { items: [{ type: 'droit' }, { type: 'plage' }, { type: 'romanExt' }] });
   await deuxImages(p);
+  const avant = await sansFuite(p, 15);
+  assert.ok(avant.geometries > 10, String(avant.geometries));
+  assert.deepEqual(p.erreursPage, []);
+  await p.close();
+});
+
+// `n` rebuilds of the scene shown, each followed by drawn frames (the renderer
+// counts what it has uploaded): the geometries and textures it holds stay as
+// they were. Gives the counts before.
+async function sansFuite(p, n) {
   const avant = await etat3d(p);
-  for (let i = 0; i < 15; i++) {
+  for (let i = 0; i < n; i++) {
     await p.evaluate(() => window.QV_3D.reconstruire());
     await deuxImages(p);
   }
   const apres = await etat3d(p);
-  assert.ok(avant.geometries > 10, String(avant.geometries));
   assert.equal(apres.geometries, avant.geometries);
   assert.equal(apres.textures, avant.textures);
-  assert.deepEqual(p.erreursPage, []);
-  await p.close();
-});
+  return avant;
+}
 
 // One tank whose outer wall is lower than its pool-side wall: the garden
 // beyond it is drawn lower, piece by piece as the engine cuts it, with its
@@ -232,14 +240,7 @@ test('3D: the ground beyond a single lower overflow tank is lowered', { timeout:
   // same view: the renderer uploads only what it draws).
   await p.evaluate(() => window.QV_3D.reconstruire());
   await deuxImages(p);
-  const avant = await etat3d(p);
-  for (let i = 0; i < 5; i++) {
-    await p.evaluate(() => window.QV_3D.reconstruire());
-    await deuxImages(p);
-  }
-  const apres = await etat3d(p);
-  assert.equal(apres.geometries, avant.geometries);
-  assert.equal(apres.textures, avant.textures);
+  await sansFuite(p, 5);
   assert.deepEqual(p.erreursPage, []);
   await p.close();
 });
