@@ -433,11 +433,7 @@
   // The garden: paving from the coping out, lawn around it, hedge.
   function jardin(THREE, G, L, l, dl, mg) {
     var tx = V.textures;
-    var dal = new THREE.Shape();
-    dal.moveTo(num(dl.x0), num(dl.y0));
-    dal.lineTo(num(dl.x1), num(dl.y0));
-    dal.lineTo(num(dl.x1), num(dl.y1));
-    dal.lineTo(num(dl.x0), num(dl.y1));
+    var dal = rectangle(THREE, dl);
     var bord = liste(dl.trou).length > 2 ? dl.trou : mg.ext;
     if (liste(bord).length > 2) dal.holes.push(new THREE.Path(forme(THREE, bord).getPoints()));
     var dallage = surface(THREE, dal, -0.003, new THREE.MeshStandardMaterial({ map: tx.dalle, roughness: 0.9, side: THREE.DoubleSide }));
