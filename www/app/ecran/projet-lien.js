@@ -44,10 +44,10 @@
   // A keystroke's save waits until the redrawn screen has been painted (the
   // task after the next frame), once for the keystrokes of that frame: writing
   // the whole record before the paint costs the redraw its frame. The wait is
-  // kept that short on purpose, since a desktop window closed at once does not
-  // tell the page; whatever is pending is also written before the page can go
-  // away (closed, reloaded, sent to the background), and an explicit save
-  // writes it at once.
+  // kept that short on purpose (a shell that ends the page without telling it
+  // loses at most one frame of typing); whatever is pending is also written
+  // before the page can go away (closed, reloaded, sent to the background), and
+  // an explicit save writes it at once.
   let attente = 0;
   const RECOURS_MS = 50;
   E.sauverBientot = () => {
