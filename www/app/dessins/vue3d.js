@@ -297,7 +297,8 @@
     V.ok = true;
     interactions();
     boutons();
-    requestAnimationFrame(boucle);
+    surveillerTaille();
+    aDessiner();
   }
 
   // ---------------------------------------------------------------- meshes
@@ -532,7 +533,7 @@
     V.construit = true;
     reconstructions++;
     majBoutons();
-    V.dirty = true;
+    aDessiner();
   }
 
   function remplirScene(THREE, s) {
@@ -724,9 +725,21 @@
     return [w, h];
   }
 
-  var derniereTaille = '';
+  // Frames are asked for only when something is to be drawn: a preview that
+  // rests costs no frame at all (a frame loop running for nothing kept the
+  // page's main thread and the compositor busy every 16 ms).
+  var derniereTaille = '', trame = 0;
+  function aDessiner() {
+    V.dirty = true;
+    if (!trame) trame = requestAnimationFrame(boucle);
+  }
+  function surveillerTaille() {
+    var changee = function () { if (tailleAffichee().join('x') !== derniereTaille) aDessiner(); };
+    if (typeof ResizeObserver === 'function') new ResizeObserver(changee).observe(canvas);
+    else racine.addEventListener('resize', changee);
+  }
   function boucle() {
-    requestAnimationFrame(boucle);
+    trame = 0;
     if (!V.ok || !V.ouvert) return;
     var t = tailleAffichee(), cle = t.join('x');
     if (cle !== derniereTaille) V.dirty = true;
@@ -762,11 +775,11 @@
         var p = Array.from(pointeurs.values());
         var d = Math.hypot(p[0][0] - p[1][0], p[0][1] - p[1][1]) || 1;
         V.zoom = borner(pince.zoom * pince.d / d, ZOOM_MIN, ZOOM_MAX);
-        V.dirty = true;
+        aDessiner();
       } else if (depart) {
         V.theta = depart.theta - 0.008 * (e.clientX - depart.x);
         V.phi = borner(depart.phi - 0.006 * (e.clientY - depart.y), PHI_MIN, PHI_MAX);
-        V.dirty = true;
+        aDessiner();
       }
     });
     function fin(e) {
@@ -779,7 +792,7 @@
     canvas.addEventListener('wheel', function (e) {
       e.preventDefault();
       V.zoom = borner(V.zoom * (e.deltaY > 0 ? 1.08 : 0.93), ZOOM_MIN, ZOOM_MAX);
-      V.dirty = true;
+      aDessiner();
       auRepos();
     }, { passive: false });
   }
@@ -796,7 +809,7 @@
   function choisirVue(elements) {
     V.vueElements = !!elements && !!V.cadrageElements;
     V.zoom = 1;
-    V.dirty = true;
+    aDessiner();
     if (V.eau) V.eau.visible = !V.vueElements;
     majBoutons();
     auRepos();
@@ -839,7 +852,7 @@
       V.vueElements = avant;
       if (V.eau) V.eau.visible = eauVisible;
       derniereTaille = '';
-      V.dirty = true;
+      aDessiner();
     }
   }
 
@@ -948,8 +961,8 @@
   racine.QV_3D = {
     planifier: planifier,
     reconstruire: reconstruire,
-    redessiner: function () { V.dirty = true; },
-    panneau: function (ouvert) { V.ouvert = !!ouvert; V.dirty = true; },
+    redessiner: aDessiner,
+    panneau: function (ouvert) { V.ouvert = !!ouvert; aDessiner(); },
     instantane: instantane,
     photo: photo,
     cadrage: choisirVue,
