@@ -200,7 +200,63 @@ Locale localeDe(const std::string& loc) {
 }
 }  // namespace
 
+namespace {
+std::string ecrire(bool negatif, const std::string& entier, const std::string& frac, int decimales, const Locale& L) {
+  std::string out = negatif ? "-" : "";
+  int len = static_cast<int>(entier.size());
+  if (len >= L.groupeMin) {
+    for (int i = 0; i < len; ++i) {
+      if (i > 0 && (len - i) % 3 == 0) out += L.groupe;
+      out.push_back(entier[i]);
+    }
+  } else {
+    out += entier;
+  }
+  if (decimales > 0) out += std::string(L.decimale) + frac;
+  return out;
+}
+
+// Most figures are far from a rounding half: rounding |x| × 10^d to an integer
+// then gives the same digits as rounding its shortest decimal, without writing
+// and reading back decimal texts. Returns false when the figure is too close
+// to a half (or too large) to be sure; the decimal route then decides.
+bool formatRapide(double x, int decimales, const Locale& L, std::string& out) {
+  static const double puissances[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+  if (decimales > 9) return false;
+  double a = std::fabs(x);
+  double y = a * puissances[decimales];
+  if (!(y < 1e15)) return false;
+  double bas = std::floor(y), f = y - bas;
+  // The shortest decimal and the product each stand within a few units of the
+  // last place of y from |x| × 10^d.
+  if (std::fabs(f - 0.5) <= 1e-9 + y * 1e-15) return false;
+  auto n = static_cast<unsigned long long>(bas) + (f > 0.5 ? 1 : 0);
+  std::string chiffres = std::to_string(n);
+  std::string entier, frac;
+  if (static_cast<int>(chiffres.size()) <= decimales) {
+    entier = "0";
+    frac = std::string(decimales - chiffres.size(), '0') + chiffres;
+  } else {
+    entier = chiffres.substr(0, chiffres.size() - decimales);
+    frac = chiffres.substr(chiffres.size() - decimales);
+  }
+  out = ecrire(std::signbit(x), entier, frac, decimales, L);
+  return true;
+}
+}  // namespace
+
 std::string formatNombre(double x, const std::string& loc, int decimales) {
+  Locale L = localeDe(loc);
+  if (std::isnan(x)) return "NaN";
+  if (std::isinf(x)) return x > 0 ? "\xE2\x88\x9E" : "-\xE2\x88\x9E";
+  if (decimales < 0) decimales = 0;
+  if (decimales > 20) decimales = 20;
+  std::string rapide;
+  if (formatRapide(x, decimales, L, rapide)) return rapide;
+  return formatNombreDecimal(x, loc, decimales);
+}
+
+std::string formatNombreDecimal(double x, const std::string& loc, int decimales) {
   Locale L = localeDe(loc);
   if (std::isnan(x)) return "NaN";
   if (std::isinf(x)) return x > 0 ? "\xE2\x88\x9E" : "-\xE2\x88\x9E";
@@ -244,20 +300,7 @@ std::string formatNombre(double x, const std::string& loc, int decimales) {
     entier = tout.substr(0, tout.size() - decimales);
     frac = tout.substr(tout.size() - decimales);
   }
-  std::string groupe;
-  int len = static_cast<int>(entier.size());
-  if (len >= L.groupeMin) {
-    for (int i = 0; i < len; ++i) {
-      if (i > 0 && (len - i) % 3 == 0) groupe += L.groupe;
-      groupe.push_back(entier[i]);
-    }
-  } else {
-    groupe = entier;
-  }
-  std::string out = d.negatif ? "-" : "";
-  out += groupe;
-  if (decimales > 0) out += std::string(L.decimale) + frac;
-  return out;
+  return ecrire(d.negatif, entier, frac, decimales, L);
 }
 
 double plafondQuotient(double q) {

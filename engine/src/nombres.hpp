@@ -26,6 +26,9 @@ Decimale decimaleCourte(double x);
 // Figure with `decimales` fraction digits in one of the five locales, exactly as
 // Intl.NumberFormat(loc, {minimumFractionDigits: d, maximumFractionDigits: d}) writes it.
 std::string formatNombre(double x, const std::string& loc, int decimales = 2);
+// The same through the shortest decimal digits for every figure (formatNombre
+// takes a quicker route where the rounding cannot differ; kept for checking it).
+std::string formatNombreDecimal(double x, const std::string& loc, int decimales = 2);
 
 // Count that is a quotient: rounded up after subtracting 1e-9.
 double plafondQuotient(double q);

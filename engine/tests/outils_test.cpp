@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 
 #include "nombres.hpp"
 #include "texte.hpp"
@@ -61,6 +62,36 @@ TEST(Nombres, FormatParLocale) {
       {1e21, "en-GB", "1,000,000,000,000,000,000,000.00"},
   };
   for (const auto& c : cas) EXPECT_EQ(qv::formatNombre(c.v, c.loc), c.attendu) << c.v << " " << c.loc;
+}
+
+// The quick route of formatNombre must write what the decimal route writes,
+// above all next to rounding halves (x.xx5 typed or computed) and for figures
+// whose product by 10^d lands a hair off a half.
+TEST(Nombres, FormatRapideCommeDecimal) {
+  std::mt19937_64 g(20261216);
+  std::uniform_real_distribution<double> u(0, 1);
+  const char* locs[] = {"fr-FR", "en-GB", "de-DE", "es-ES", "it-IT"};
+  auto verifier = [&](double v, int d) {
+    const char* loc = locs[g() % 5];
+    ASSERT_EQ(qv::formatNombre(v, loc, d), qv::formatNombreDecimal(v, loc, d)) << v << " " << d << " " << loc;
+  };
+  for (int i = 0; i < 100000; ++i) {
+    int d = static_cast<int>(g() % 5);
+    double e = std::pow(10.0, static_cast<double>(g() % 14) - 4);
+    double v = u(g) * e * ((g() & 1) ? 1 : -1);
+    verifier(v, d);
+    // Halves at the rounding digit and their neighbours, with the products of
+    // the calculation (areas, lengths with allowances) that land next to them.
+    double k = std::floor(u(g) * 1e5);
+    double moitie = (k + 0.5) / std::pow(10.0, d);
+    verifier(moitie, d);
+    verifier(std::nextafter(moitie, 0), d);
+    verifier(std::nextafter(moitie, 1e300), d);
+    verifier(moitie * 1.1 / 1.1, d);
+    verifier((k / 1000) * 0.3 + 0.005, 2);
+  }
+  for (double v : {0.0, -0.0, 1e14, 9.99999999999995e14, 1e15, 123456789.125, 2.675, 1.005, 0.285, 8.345, 1.0e-10})
+    for (int d = 0; d <= 12; ++d) verifier(v, d);
 }
 
 TEST(Nombres, QuotientsEtCentimes) {
