@@ -23,7 +23,7 @@ bool fini(const Json& v) {
   return true;
 }
 
-bool nombre(const Json& o, const char* k) { return o.is_object() && o.contains(k) && o[k].is_number(); }
+bool estNombre(const Json& o, const char* k) { return o.is_object() && o.contains(k) && o[k].is_number(); }
 
 // What must hold for the answer to one record. Returns the first broken rule, or "".
 std::string verifierCalcul(const Json& projet, const std::string& lang, const std::string& loc) {
@@ -36,11 +36,11 @@ std::string verifierCalcul(const Json& projet, const std::string& lang, const st
   if (!c.is_object()) return "la réponse n'est pas un objet";
   if (!fini(c)) return "un nombre non fini";
   for (const char* k : {"net", "adNet", "P", "nAngles", "nEsc"})
-    if (!nombre(c, k)) return std::string("« ") + k + " » n'est pas un nombre";
+    if (!estNombre(c, k)) return std::string("« ") + k + " » n'est pas un nombre";
   if (!c["lines"].is_array() || !c["warns"].is_array()) return "listes absentes";
   double somme = 0, echelle = 0;
   for (const auto& l : c["lines"]) {
-    if (!l.is_object() || !l["label"].is_string() || !l["formula"].is_string() || !nombre(l, "m2"))
+    if (!l.is_object() || !l["label"].is_string() || !l["formula"].is_string() || !estNombre(l, "m2"))
       return "ligne mal formée : " + l.dump();
     somme += l["m2"].get<double>();
     echelle += std::fabs(l["m2"].get<double>());
@@ -52,7 +52,7 @@ std::string verifierCalcul(const Json& projet, const std::string& lang, const st
   if (!items.is_array() || c["hAuto"].size() != items.size() || c["jAuto"].size() != items.size())
     return "hauteurs ou joues automatiques mal alignées";
   for (const auto& pan : c["calep"]["pans"])
-    if (!nombre(pan, "len")) return "pan sans longueur";
+    if (!estNombre(pan, "len")) return "pan sans longueur";
   return "";
 }
 
