@@ -199,6 +199,15 @@ test('client record completed first: only the failing fields, saved even when st
   assert.equal(await page.evaluate(() => document.getElementById('dlgFicheClient').open), false);
   await cliquer('#btnPdf');
   await page.waitForFunction(() => document.getElementById('dlgFicheClient')?.open);
+  // Cancelled and asked again at once: the close event of the first request,
+  // which comes later, leaves the second one open.
+  await page.evaluate(async () => {
+    document.querySelector('#dlgFicheClient button[type="button"]').click();
+    for (let i = 0; i < 20; i++) await Promise.resolve();
+    document.getElementById('btnPdf').click();
+  });
+  await page.waitForTimeout(300);
+  assert.equal(await page.evaluate(() => document.getElementById('dlgFicheClient').open), true);
   await page.fill('#dlgFicheClient [data-fiche="mail"]', 'durand@exemple.fr');
   await page.fill('#dlgFicheClient [data-fiche="chantier"]', 'Lot 4');
   const [dl] = await Promise.all([page.waitForEvent('download', { timeout: 120000 }), page.click('#dlgFicheClient button[type="submit"]')]);

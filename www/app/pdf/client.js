@@ -850,7 +850,9 @@
       D.fin = fin;
       D.annuler.onclick = () => fin(false);
       D.d.oncancel = () => fin(false);
-      D.d.onclose = () => fin(false);
+      // The close event of an earlier request comes in a task of its own and
+      // may find this one already showing: only a dialog really closed ends it.
+      D.d.onclose = () => { if (!D.d.open) fin(false); };
       D.form.onsubmit = (ev) => {
         ev.preventDefault();
         const p = E.projet;
