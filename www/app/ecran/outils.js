@@ -17,7 +17,23 @@
   }
   const fini = (x) => (typeof x === 'number' && Number.isFinite(x) ? x : 0);
   // Figures with d decimals in the display locale; anything not finite shows as 0.
-  E.num = (x, d = 2) => format('n' + d + E.loc(), () => new Intl.NumberFormat(E.loc(), { minimumFractionDigits: d, maximumFractionDigits: d })).format(fini(x));
+  // The same figures come back at every keystroke (placeholders, card totals):
+  // their texts are kept by locale and decimals, the list emptied when it grows.
+  const textesNum = new Map();
+  E.num = (x, d = 2) => {
+    const cle = d + E.loc();
+    let t = textesNum.get(cle);
+    if (!t) { t = new Map(); textesNum.set(cle, t); }
+    const v = fini(x);
+    const k = Object.is(v, -0) ? '-0' : v;
+    let s = t.get(k);
+    if (s === undefined) {
+      s = format('n' + cle, () => new Intl.NumberFormat(E.loc(), { minimumFractionDigits: d, maximumFractionDigits: d })).format(v);
+      if (t.size > 4000) t.clear();
+      t.set(k, s);
+    }
+    return s;
+  };
   // Figures without grouping, for files.
   E.numBrut = (x, d = 2) => format('b' + d + E.loc(), () => new Intl.NumberFormat(E.loc(), { minimumFractionDigits: d, maximumFractionDigits: d, useGrouping: false })).format(fini(x));
   E.eur = (x) => format('e' + E.loc(), () => new Intl.NumberFormat(E.loc(), { style: 'currency', currency: 'EUR' })).format(fini(x));
@@ -98,7 +114,7 @@
   // browser has not yet moved the focus away from it (it does so later, in a task
   // of its own), so its new value is written.
   E.focalise = (el) => el === document.activeElement && !el.closest('[hidden]');
-  E.valeur = (el, v) => { if (el && !E.focalise(el) && el.value !== v) el.value = v; };
+  E.valeur = (el, v) => { if (el && el.value !== v && !E.focalise(el)) el.value = v; };
 
   // Options of a select: [{v, t, notr, desactive}] or option groups {groupe, options}.
   E.options = (sel, liste) => {
