@@ -15,8 +15,8 @@ ENGINE_SRC := $(wildcard engine/src/*.cpp)
 EM_OBJ     := $(patsubst engine/src/%.cpp,$(EM)/obj/%.o,$(ENGINE_SRC)) $(EM)/obj/bindings.o
 EMFLAGS    := -std=c++20 -O2 -fwasm-exceptions -ffp-contract=off -I$(EM)/include -Iengine/src
 EMLINK     := -O2 -fwasm-exceptions -sMODULARIZE=1 -sEXPORT_NAME=createEngine -sALLOW_MEMORY_GROWTH=1 \
-              -sENVIRONMENT=web,node -sEXPORTED_FUNCTIONS=_qv_appeler,_malloc,_free \
-              -sEXPORTED_RUNTIME_METHODS=UTF8ToString,stringToUTF8,lengthBytesUTF8
+              -sENVIRONMENT=web,node -sEXPORTED_FUNCTIONS=_qv_appeler,_qv_longueur,_malloc,_free \
+              -sEXPORTED_RUNTIME_METHODS=UTF8ToString,stringToUTF8,lengthBytesUTF8,HEAPU8
 
 .PHONY: FORCE setup build build-only wasm www native run test bench fuzz clean
 

@@ -57,8 +57,19 @@
   }
   window.__qvEtiqueterTables = etiqueter;
   etiqueter();
-  // Attributes are not watched: the labels written here would wake the observer again.
-  new MutationObserver(planifier).observe(document.body, { childList: true, subtree: true, characterData: true });
+  // Attributes are not watched: the labels written here would wake the observer
+  // again. Of the texts that change, only a column header's matters: the figures
+  // rewritten in the cells at every keystroke leave the labels as they are.
+  function enTete(n) {
+    var p = n.parentNode;
+    return !!(p && p.closest && p.closest('thead'));
+  }
+  new MutationObserver(function (liste) {
+    for (var i = 0; i < liste.length; i++) {
+      var m = liste[i];
+      if (m.type === 'childList' || enTete(m.target)) { planifier(); return; }
+    }
+  }).observe(document.body, { childList: true, subtree: true, characterData: true });
 
   // ---- Android update notice ----
   var pont = window.AndroidApp;

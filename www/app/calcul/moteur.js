@@ -5,17 +5,34 @@
   'use strict';
 
   function envelopper(M) {
+    // The texts cross as UTF-8 through the browser's own encoder and decoder
+    // when the module gives its memory and the answer's length (an answer of
+    // the calculation is tens of kilobytes, at every keystroke).
+    const encodeur = typeof TextEncoder === 'function' ? new TextEncoder() : null;
+    const decodeur = typeof TextDecoder === 'function' ? new TextDecoder() : null;
+    const direct = () => !!(M.HEAPU8 && typeof M._qv_longueur === 'function');
     function versTas(texte) {
+      if (encodeur && direct()) {
+        const n = 3 * texte.length + 1;
+        const p = M._malloc(n);
+        const { written } = encodeur.encodeInto(texte, M.HEAPU8.subarray(p, p + n - 1));
+        M.HEAPU8[p + written] = 0;
+        return p;
+      }
       const n = M.lengthBytesUTF8(texte) + 1;
       const p = M._malloc(n);
       M.stringToUTF8(texte, p, n);
       return p;
     }
+    function lire(p) {
+      if (decodeur && direct()) return decodeur.decode(M.HEAPU8.subarray(p, p + M._qv_longueur()));
+      return M.UTF8ToString(p);
+    }
     function appelerTexte(nom, texte) {
       const pn = versTas(String(nom));
       const pt = versTas(String(texte));
       try {
-        return M.UTF8ToString(M._qv_appeler(pn, pt));
+        return lire(M._qv_appeler(pn, pt));
       } finally {
         M._free(pn);
         M._free(pt);
