@@ -74,7 +74,13 @@ std::string Releve::f(double x, int decimales) const { return formatNombre(std::
 void Releve::avertir(const std::string& message) { warns.push_back(message); }
 
 Json& Releve::ligne(const char* grp, const std::string& label, const std::string& formula, double m2) {
-  lines.push_back(Json{{"grp", grp}, {"label", label}, {"formula", formula}, {"m2", m2}});
+  // Member by member: a brace list builds each member as a pair array first.
+  Json l = Json::object();
+  l["grp"] = grp;
+  l["label"] = label;
+  l["formula"] = formula;
+  l["m2"] = m2;
+  lines.push_back(std::move(l));
   return lines.back();
 }
 
