@@ -83,7 +83,15 @@ try {
       + r.parEntree.map(([e, t]) => `${e} ${t.toFixed(2)}`).join(', ') + ')');
   };
   const CADENCES = [[50, 'keystrokes 50 ms apart'], [0, 'back to back']];
+  // The record just loaded or enlarged has its 3D preview rebuilt and drawn
+  // once (seconds of software rendering on the other core): timing starts
+  // after it, as a keystroke comes after the page has settled.
+  const auRepos = async () => {
+    await page.waitForFunction(() => { const V = window.QV_3D; return !V || !V.etat().enAttente; }, null, { timeout: 60000 });
+    await page.waitForTimeout(2000);
+  };
   const cas = async (nom, sel) => {
+    await auRepos();
     const r = [];
     for (const [ecart, libelle] of CADENCES) {
       const x = await mesurer(page, sel, ecart);
