@@ -17,26 +17,27 @@
   }
   const fini = (x) => (typeof x === 'number' && Number.isFinite(x) ? x : 0);
   // Figures with d decimals in the display locale; anything not finite shows as 0.
-  // The same figures come back at every keystroke (placeholders, card totals):
-  // their texts are kept by locale and decimals, the list emptied when it grows.
-  const textesNum = new Map();
-  E.num = (x, d = 2) => {
-    const cle = d + E.loc();
-    let t = textesNum.get(cle);
-    if (!t) { t = new Map(); textesNum.set(cle, t); }
+  // The same figures come back at every keystroke (sheet and quote rows,
+  // placeholders, card totals): their texts are kept by format and value, each
+  // list emptied when it grows.
+  const textes = new Map();
+  function ecrire(cle, fabrique, x) {
+    let t = textes.get(cle);
+    if (!t) { t = new Map(); textes.set(cle, t); }
     const v = fini(x);
     const k = Object.is(v, -0) ? '-0' : v;
     let s = t.get(k);
     if (s === undefined) {
-      s = format('n' + cle, () => new Intl.NumberFormat(E.loc(), { minimumFractionDigits: d, maximumFractionDigits: d })).format(v);
+      s = format(cle, fabrique).format(v);
       if (t.size > 4000) t.clear();
       t.set(k, s);
     }
     return s;
-  };
+  }
+  E.num = (x, d = 2) => ecrire('n' + d + E.loc(), () => new Intl.NumberFormat(E.loc(), { minimumFractionDigits: d, maximumFractionDigits: d }), x);
   // Figures without grouping, for files.
   E.numBrut = (x, d = 2) => format('b' + d + E.loc(), () => new Intl.NumberFormat(E.loc(), { minimumFractionDigits: d, maximumFractionDigits: d, useGrouping: false })).format(fini(x));
-  E.eur = (x) => format('e' + E.loc(), () => new Intl.NumberFormat(E.loc(), { style: 'currency', currency: 'EUR' })).format(fini(x));
+  E.eur = (x) => ecrire('e' + E.loc(), () => new Intl.NumberFormat(E.loc(), { style: 'currency', currency: 'EUR' }), x);
   E.eurEntier = (x) => format('E' + E.loc(), () => new Intl.NumberFormat(E.loc(), { style: 'currency', currency: 'EUR', minimumFractionDigits: 0, maximumFractionDigits: 0 })).format(fini(x));
   E.sep = () => format('s' + E.loc(), () => ({ v: (new Intl.NumberFormat(E.loc()).formatToParts(1.5).find((p) => p.type === 'decimal') || { value: ',' }).value })).v;
 
