@@ -1,5 +1,6 @@
 #include "nombres.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -246,13 +247,8 @@ bool formatRapide(double x, int decimales, const Locale& L, std::string& out) {
 }  // namespace
 
 std::string formatNombre(double x, const std::string& loc, int decimales) {
-  Locale L = localeDe(loc);
-  if (std::isnan(x)) return "NaN";
-  if (std::isinf(x)) return x > 0 ? "\xE2\x88\x9E" : "-\xE2\x88\x9E";
-  if (decimales < 0) decimales = 0;
-  if (decimales > 20) decimales = 20;
   std::string rapide;
-  if (formatRapide(x, decimales, L, rapide)) return rapide;
+  if (std::isfinite(x) && formatRapide(x, std::clamp(decimales, 0, 20), localeDe(loc), rapide)) return rapide;
   return formatNombreDecimal(x, loc, decimales);
 }
 
