@@ -27,8 +27,9 @@ async function ouvrir(lang) {
   const page = await nav.newPage();
   page.erreursPage = [];
   page.on('pageerror', (e) => page.erreursPage.push(String(e)));
-  // Each state starts from the default project: storage emptied, then reloaded.
-  await page.goto(`${ORIGINE}/?lang=${lang}`);
+  // Each state starts from the default project: the origin's storage emptied
+  // from the host's probe address (a page of two letters), then the page.
+  await page.goto(`${ORIGINE}/__quilventaro`);
   await page.evaluate(() => localStorage.clear());
   await page.goto(`${ORIGINE}/?lang=${lang}`);
   await page.evaluate(() => window.QV_MOTEUR_PRET);

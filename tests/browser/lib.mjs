@@ -144,7 +144,9 @@ export async function stopHost(h) {
 
 /**
  * Debian's Chromium, headless, with a fresh profile folder; WebGL through
- * SwiftShader. Resolves a playwright BrowserContext whose close() also removes
+ * SwiftShader, the page composited in software (as Chromium does without a
+ * usable GPU: composing every frame through SwiftShader made each reload or
+ * closed tab wait seconds for the GPU process to drain). Resolves a playwright BrowserContext whose close() also removes
  * the profile folder.
  */
 export async function launchBrowser({ args = [] } = {}) {
@@ -154,7 +156,7 @@ export async function launchBrowser({ args = [] } = {}) {
     executablePath: '/usr/bin/chromium',
     headless: true,
     args: ['--no-sandbox', '--disable-background-networking', '--disable-component-update', '--disable-sync',
-      '--no-first-run', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', ...args],
+      '--no-first-run', '--use-angle=swiftshader', '--disable-gpu-compositing', '--enable-unsafe-swiftshader', ...args],
   });
   const fermer = contexte.close.bind(contexte);
   contexte.close = async () => {

@@ -179,16 +179,18 @@
       for (var x = 0; x < N; x++) {
         var X = x + 7 * Math.sin(w * (2 * y + x)) + 3 * Math.sin(5 * w * y);
         var Y = y + 7 * Math.cos(w * (3 * x - y)) + 3 * Math.cos(4 * w * x);
-        var d1 = Infinity, d2 = Infinity;
+        // Squared distances compared; the root taken of the two kept only.
+        var q1 = Infinity, q2 = Infinity;
         for (var k = 0; k < 40; k++) {
           for (var ox = -N; ox <= N; ox += N) {
+            var dx = X - px[k] - ox, dx2 = dx * dx;
             for (var oy = -N; oy <= N; oy += N) {
-              var dx = X - px[k] - ox, dy = Y - py[k] - oy, d = Math.sqrt(dx * dx + dy * dy);
-              if (d < d1) { d2 = d1; d1 = d; } else if (d < d2) d2 = d;
+              var dy = Y - py[k] - oy, q = dx2 + dy * dy;
+              if (q < q1) { q2 = q1; q1 = q; } else if (q < q2) q2 = q;
             }
           }
         }
-        var e = d2 - d1, v = Math.round(255 * (0.85 * Math.exp(-e * e / 3) + 0.15 * Math.exp(-e / 6)));
+        var e = Math.sqrt(q2) - Math.sqrt(q1), v = Math.round(255 * (0.85 * Math.exp(-e * e / 3) + 0.15 * Math.exp(-e / 6)));
         var o = 4 * (y * N + x);
         img.data[o] = img.data[o + 1] = img.data[o + 2] = v;
         img.data[o + 3] = 255;
