@@ -3,7 +3,7 @@
 import test from 'node:test';
 import assert from 'node:assert/strict';
 
-import { banc, projet, stocke, feuille, visible, taper, calcul, recommencer, pret } from './ecran-outils.mjs';
+import { banc, projet, stocke, feuille, visible, taper, calcul, recommencer, pret, texteEcran } from './ecran-outils.mjs';
 
 const b = banc();
 test.before(b.demarrer);
@@ -286,7 +286,7 @@ test('form scenarios: each edit reaches the record, the calculation and the scre
       await s.verifier(p);
     });
   }
-  const texte = await p.evaluate(() => document.body.innerText);
+  const texte = await texteEcran(p);
   assert.doesNotMatch(texte, /NaN|undefined|Infinity/);
   assert.deepEqual(p.erreursPage, []);
 });

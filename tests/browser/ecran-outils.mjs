@@ -53,7 +53,20 @@ const lireStockage = (p) => p.evaluate(() => {
   const t = localStorage.getItem(cle);
   return t ? JSON.parse(t) : null;
 });
-export const feuille = (p) => p.evaluate(() => document.getElementById('feuille').innerText);
+// The text of an element as shown, parts out of sight included: blocks whose
+// layout the page skips while out of sight (content-visibility) would
+// otherwise be left out of innerText.
+export const texteRendu = (p, sel) => p.evaluate((s) => {
+  const tout = document.createElement('style');
+  tout.textContent = '* { content-visibility: visible !important; }';
+  document.head.append(tout);
+  try {
+    return document.querySelector(s).innerText;
+  } finally {
+    tout.remove();
+  }
+}, sel);
+export const feuille = (p) => texteRendu(p, '#feuille');
 export const visible = (p, sel) => p.evaluate((s) => {
   const el = document.querySelector(s);
   return !!el && !!(el.offsetWidth || el.offsetHeight || el.getClientRects().length);
@@ -67,4 +80,4 @@ export async function taper(p, sel, texte) {
 }
 
 // Everything the user can read on the screen.
-export const texteEcran = (p) => p.evaluate(() => document.body.innerText);
+export const texteEcran = (p) => texteRendu(p, 'body');
