@@ -13,8 +13,12 @@ export NODE_PATH := /usr/share/nodejs
 
 ENGINE_SRC := $(wildcard engine/src/*.cpp)
 EM_OBJ     := $(patsubst engine/src/%.cpp,$(EM)/obj/%.o,$(ENGINE_SRC)) $(EM)/obj/bindings.o
-EMFLAGS    := -std=c++20 -O2 -fwasm-exceptions -ffp-contract=off -I$(EM)/include -Iengine/src
-EMLINK     := -O2 -fwasm-exceptions -sMODULARIZE=1 -sEXPORT_NAME=createEngine -sALLOW_MEMORY_GROWTH=1 \
+# Optimised as the native release build is (-O3, assertions of the JSON library
+# off). The prebuilt C++ library of this toolchain is not optimised: with the
+# library's extern templates disabled, the string code is compiled with ours
+# (a third of a calculation went into unoptimised string calls and checks).
+EMFLAGS    := -std=c++20 -O3 -DNDEBUG -D_LIBCPP_DISABLE_EXTERN_TEMPLATE -fwasm-exceptions -ffp-contract=off -I$(EM)/include -Iengine/src
+EMLINK     := -O3 -fwasm-exceptions -sMODULARIZE=1 -sEXPORT_NAME=createEngine -sALLOW_MEMORY_GROWTH=1 \
               -sENVIRONMENT=web,node -sEXPORTED_FUNCTIONS=_qv_appeler,_qv_longueur,_malloc,_free \
               -sEXPORTED_RUNTIME_METHODS=UTF8ToString,stringToUTF8,lengthBytesUTF8,HEAPU8
 
