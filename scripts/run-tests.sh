@@ -41,10 +41,11 @@ mapfile -t unit < <(node_files tests/unit)
 [ ${#unit[@]} -gt 0 ] && run_suite unit node node --test --test-reporter=spec "${unit[@]}"
 
 # Browser and host tests share the fixed loopback port: one file at a time.
-# A test that hangs (a browser that stops answering) fails after 5 minutes
-# instead of holding up the rest; the longest take about a minute and a half.
+# A test that hangs (a browser that stops answering) fails after 15 minutes
+# instead of holding up the rest. The limit also bounds each file as a whole:
+# the longest, the translation harvest, takes about 5 minutes.
 mapfile -t browser < <(node_files tests/host tests/browser)
-[ ${#browser[@]} -gt 0 ] && run_suite browser node node --test --test-concurrency=1 --test-timeout=300000 --test-reporter=spec "${browser[@]}"
+[ ${#browser[@]} -gt 0 ] && run_suite browser node node --test --test-concurrency=1 --test-timeout=900000 --test-reporter=spec "${browser[@]}"
 
 if [ ${#broken[@]} -gt 0 ]; then
   echo "suites that failed: ${broken[*]}"
