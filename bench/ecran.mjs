@@ -14,7 +14,8 @@
 // The browser composites in software, as Chromium does on a machine without a
 // usable GPU (the 3D preview still draws through SwiftShader): composing every
 // frame through SwiftShader instead kept the second core of this two-core
-// machine busy and preempted the page's own thread (QV_BENCH_ARGS overrides).
+// machine busy and preempted the page's own thread. QV_BENCH_GPU=1 composes
+// through SwiftShader; QV_BENCH_ARGS adds browser options.
 import os from 'node:os';
 import { startHost, stopHost, launchBrowser, openPage, ORIGINE } from '../tests/browser/lib.mjs';
 
@@ -71,7 +72,10 @@ async function mesurer(page, selecteur, ecart) {
 const charge = () => os.loadavg().map((x) => x.toFixed(2)).join(' ');
 console.log(`load average before: ${charge()} (${os.cpus().length} cores)`);
 const hote = await startHost();
-const nav = await launchBrowser({ args: (process.env.QV_BENCH_ARGS || '--disable-gpu-compositing').split(' ').filter(Boolean) });
+const nav = await launchBrowser({
+  args: (process.env.QV_BENCH_ARGS || '').split(' ').filter(Boolean),
+  gpuCompositing: process.env.QV_BENCH_GPU === '1',
+});
 try {
   const page = await openPage(nav, { url: `${ORIGINE}/?lang=fr` });
   await page.evaluate(() => localStorage.clear());

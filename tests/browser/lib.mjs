@@ -144,19 +144,21 @@ export async function stopHost(h) {
 
 /**
  * Debian's Chromium, headless, with a fresh profile folder; WebGL through
- * SwiftShader, the page composited in software (as Chromium does without a
- * usable GPU: composing every frame through SwiftShader made each reload or
- * closed tab wait seconds for the GPU process to drain). Resolves a playwright BrowserContext whose close() also removes
- * the profile folder.
+ * SwiftShader, the page composited in software as Chromium does without a
+ * usable GPU (composing every frame through SwiftShader made each reload or
+ * closed tab wait seconds for the GPU process to drain; `gpuCompositing: true`
+ * brings it back). Resolves a playwright BrowserContext whose close() also
+ * removes the profile folder.
  */
-export async function launchBrowser({ args = [] } = {}) {
+export async function launchBrowser({ args = [], gpuCompositing = false } = {}) {
   const { chromium } = await import('playwright-core');
   const profil = dossierTemporaire('qv-chromium-');
   const contexte = await chromium.launchPersistentContext(profil, {
     executablePath: '/usr/bin/chromium',
     headless: true,
     args: ['--no-sandbox', '--disable-background-networking', '--disable-component-update', '--disable-sync',
-      '--no-first-run', '--use-angle=swiftshader', '--disable-gpu-compositing', '--enable-unsafe-swiftshader', ...args],
+      '--no-first-run', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+      ...(gpuCompositing ? [] : ['--disable-gpu-compositing']), ...args],
   });
   const fermer = contexte.close.bind(contexte);
   contexte.close = async () => {
