@@ -11,6 +11,15 @@ JOBS   ?= $(shell nproc)
 
 export NODE_PATH := /usr/share/nodejs
 
+# ccache, when the machine has it, serves compilations already made in another
+# checkout (paths are taken relative to the checkout's root).
+CCACHE ?= $(shell command -v ccache 2>/dev/null)
+ifneq ($(CCACHE),)
+export CCACHE_BASEDIR := $(CURDIR)
+export EM_COMPILER_WRAPPER := $(CCACHE)
+CMAKE_LAUNCHER := -DCMAKE_CXX_COMPILER_LAUNCHER=$(CCACHE)
+endif
+
 ENGINE_SRC := $(wildcard engine/src/*.cpp)
 EM_OBJ     := $(patsubst engine/src/%.cpp,$(EM)/obj/%.o,$(ENGINE_SRC)) $(EM)/obj/bindings.o
 # Optimised as the native release build is (-O3, assertions of the JSON library
@@ -65,7 +74,7 @@ www:
 	@bash scripts/stage-www.sh
 
 native:
-	@cmake -S . -B $(NATIVE) -DCMAKE_BUILD_TYPE=Release -DQV_BIN_DIR=$(CURDIR)/$(BUILD)/bin -DQV_WWW_DIR=$(CURDIR)/$(WWW) >/dev/null
+	@cmake -S . -B $(NATIVE) $(CMAKE_LAUNCHER) -DCMAKE_BUILD_TYPE=Release -DQV_BIN_DIR=$(CURDIR)/$(BUILD)/bin -DQV_WWW_DIR=$(CURDIR)/$(WWW) >/dev/null
 	@cmake --build $(NATIVE) -j$(JOBS)
 
 run: build

@@ -2,7 +2,9 @@
 
 namespace hote {
 
-const char* const kScriptDebutDocument = R"qvjs(
+namespace {
+
+const char* const kScript = R"qvjs(
 (function () {
   'use strict';
   // The window binds the link opener as a message channel; the page sees a
@@ -16,7 +18,7 @@ const char* const kScriptDebutDocument = R"qvjs(
   }
 
   // Lets the page recognise the desktop window, on its own origin only.
-  if (location.origin === 'http://127.0.0.1:47321') {
+  if (location.origin === '{origine}') {
     Object.defineProperty(window, '__toveliskPortableWindows', { value: true, writable: false, enumerable: false, configurable: false });
   }
 
@@ -49,5 +51,15 @@ const char* const kScriptDebutDocument = R"qvjs(
   };
 })();
 )qvjs";
+
+}  // namespace
+
+std::string scriptDebutDocument(const std::string& adresse) {
+  std::string s = kScript;
+  std::string origine = adresse;
+  if (!origine.empty() && origine.back() == '/') origine.pop_back();
+  s.replace(s.find("{origine}"), 9, origine);
+  return s;
+}
 
 }  // namespace hote

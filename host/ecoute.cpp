@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
@@ -15,6 +16,19 @@
 #include <httplib.h>
 
 namespace hote {
+
+int port() {
+  static const int p = [] {
+    const char* v = std::getenv("TOVELISK_PORT");
+    if (!v || !*v) return kPortDefaut;
+    char* fin = nullptr;
+    const long n = std::strtol(v, &fin, 10);
+    return (*fin == '\0' && n >= 1024 && n <= 65535) ? static_cast<int>(n) : kPortDefaut;
+  }();
+  return p;
+}
+
+std::string adresse() { return "http://127.0.0.1:" + std::to_string(port()) + "/"; }
 
 int lierPort() {
   int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -26,7 +40,7 @@ int lierPort() {
   ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &oui, sizeof oui);
   sockaddr_in a{};
   a.sin_family = AF_INET;
-  a.sin_port = htons(kPort);
+  a.sin_port = htons(static_cast<uint16_t>(port()));
   a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(fd, SOMAXCONN) != 0) {
     int e = errno;
@@ -43,7 +57,7 @@ bool copieEnCours() {
     std::condition_variable cv;
     bool fini = false;
     bool ok = false;
-    httplib::Client client{kHoteBoucle, kPort};
+    httplib::Client client{kHoteBoucle, port()};
   };
   auto etat = std::make_shared<Etat>();
   etat->client.set_connection_timeout(2);

@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
   }
   if (!fenetre) {
     std::string ligne = texteMessage(Message::Adresse, langue);
-    ligne.replace(ligne.find("{adresse}"), 9, kAdresse);
+    ligne.replace(ligne.find("{adresse}"), 9, adresse());
     std::printf("%s\n", ligne.c_str());
     std::fflush(nullptr);
     for (;;) ::pause();
@@ -104,9 +104,9 @@ int main(int argc, char** argv) {
 
   OptionsFenetre o;
   o.titre = kTitre;
-  o.adresse = std::string(kAdresse) + "index.html";
+  o.adresse = adresse() + "index.html";
   o.dossierDonnees = dossierDonnees();
-  o.scriptDebut = kScriptDebutDocument;
+  o.scriptDebut = scriptDebutDocument(adresse());
   if (const std::string_view* png = Magasin::embarque().fichier("icone.png")) o.icone = *png;
   o.ouvrirLien = [ouvreur = r.ouvreur](const std::string& adresse) { ouvrirLien(adresse, ouvreur); };
   if (!r.sonde.empty()) o.sonde = lireFichier(r.sonde);

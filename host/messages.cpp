@@ -1,5 +1,7 @@
 #include "messages.hpp"
 
+#include "ecoute.hpp"
+
 #include <cctype>
 #include <cstdlib>
 #include <map>
@@ -81,7 +83,10 @@ const std::map<Message, Table>& textes() {
 std::string texteMessage(Message m, const std::string& langue) {
   const Table& t = textes().at(m);
   auto it = t.find(langue);
-  return it != t.end() ? it->second : t.at("en");
+  std::string texte = it != t.end() ? it->second : t.at("en");
+  // The texts name the default port; a port moved for tests is named instead.
+  if (const auto p = texte.find("47321"); p != std::string::npos) texte.replace(p, 5, std::to_string(port()));
+  return texte;
 }
 
 }  // namespace hote

@@ -205,8 +205,9 @@ void Serveur::repondre(const httplib::Request& req, httplib::Response& res) {
   }
   // Pages of other sites can reach this port through any name that resolves
   // to the loopback address; only the two names of this origin get an answer.
+  static const std::string suffixe = ":" + std::to_string(port());
   const std::string hote = req.get_header_value("Host");
-  if (req.get_header_value_count("Host") != 1 || (hote != "127.0.0.1:47321" && hote != "localhost:47321")) {
+  if (req.get_header_value_count("Host") != 1 || (hote != "127.0.0.1" + suffixe && hote != "localhost" + suffixe)) {
     res.status = 403;
     res.set_content("refusé\n", "text/plain; charset=utf-8");
     return;

@@ -8,7 +8,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 
-import { launchBrowser, BUILD } from './lib.mjs';
+import { launchBrowser, BUILD, PORT } from './lib.mjs';
 import { banc } from './ecran-outils.mjs';
 
 const ARTEFACTS = path.join(BUILD, 'artefacts');
@@ -85,7 +85,7 @@ test('the cross-section shows the engine\'s texts and dimensions for each record
 });
 
 test('dimension texts follow the language: figures in the locale, words translated', async () => {
-  const p = await b.page({ url: 'http://127.0.0.1:47321/?lang=en' });
+  const p = await b.page({ url: `http://127.0.0.1:${PORT}/?lang=en` });
   await poser(p, ENREGISTREMENTS[1].champs);
   const vu = await coupeAffichee(p);
   for (const t of ['coping', 'ramp 2.50', 'L 8.00 m', '1.85']) assert.ok(vu.textes.includes(t), `${t} in ${vu.textes}`);
@@ -268,7 +268,7 @@ test('3D: without WebGL the panel says the preview is unavailable', async () => 
   const nav = await launchBrowser({ args: ['--disable-webgl', '--disable-3d-apis'] });
   try {
     const { openPage } = await import('./lib.mjs');
-    const p = await openPage(nav, { url: 'http://127.0.0.1:47321/?lang=fr' });
+    const p = await openPage(nav, { url: `http://127.0.0.1:${PORT}/?lang=fr` });
     await p.waitForFunction(() => document.documentElement.classList.contains('qv-pret'));
     await p.click('#btn3d');
     assert.equal(await p.isVisible('#msg3d'), true);

@@ -9,8 +9,10 @@
 //   await nav.close();                          // also removes the profile folder
 //   await stopHost(hote);                       // also removes the data folder
 //
-// The host listens on the fixed port 127.0.0.1:47321, so test files run one at
-// a time; startHost waits (and retries) while another copy holds the port.
+// The host listens on 127.0.0.1:47321, or on TOVELISK_PORT when set (the host
+// reads the same variable), so tests can run while the application is open.
+// Test files of one run share the port and run one at a time; startHost waits
+// (and retries) while another copy holds it.
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
@@ -22,7 +24,9 @@ export const RACINE = path.resolve(path.dirname(fileURLToPath(import.meta.url)),
 // QV_BUILD names the build folder (each developer may have their own).
 export const BUILD = path.resolve(RACINE, process.env.QV_BUILD || 'build');
 export const HOTE = path.join(BUILD, 'bin/tovelisk');
-export const ORIGINE = 'http://127.0.0.1:47321';
+export const PORT = Number(process.env.TOVELISK_PORT) || 47321;
+export const HOTE_PORT = `127.0.0.1:${PORT}`;
+export const ORIGINE = `http://${HOTE_PORT}`;
 
 const attendre = (ms) => new Promise((r) => setTimeout(r, ms));
 
@@ -35,7 +39,7 @@ export function dossierTemporaire(prefixe = 'qv-') {
  * header. Resolves { status, headers, body } with body a Buffer; never follows
  * redirects.
  */
-export function requete(chemin, { method = 'GET', headers = {}, host = '127.0.0.1:47321', port = 47321, timeout = 20000 } = {}) {
+export function requete(chemin, { method = 'GET', headers = {}, host = HOTE_PORT, port = PORT, timeout = 20000 } = {}) {
   return new Promise((resolve, reject) => {
     const req = http.request({ host: '127.0.0.1', port, path: chemin, method, agent: false, timeout,
       headers: { Host: host, ...headers } }, (res) => {
@@ -61,7 +65,7 @@ export async function sonde() {
 }
 
 /**
- * True when process `pid` holds the listening socket of 127.0.0.1:47321 (so
+ * True when process `pid` holds the listening socket of 127.0.0.1:PORT (so
  * that a probe answered by another copy is never taken for this one).
  */
 export function tientLePort(pid) {
@@ -69,7 +73,7 @@ export function tientLePort(pid) {
   try {
     for (const ligne of fs.readFileSync('/proc/net/tcp', 'utf8').split('\n').slice(1)) {
       const c = ligne.trim().split(/\s+/);
-      if (c[1] === '0100007F:B8D9' && c[3] === '0A') inode = c[9];
+      if (c[1] === `0100007F:${PORT.toString(16).toUpperCase().padStart(4, '0')}` && c[3] === '0A') inode = c[9];
     }
     if (!inode) return false;
     for (const fd of fs.readdirSync(`/proc/${pid}/fd`)) {
@@ -108,7 +112,7 @@ export async function startHost({ env = {}, args = [], window = false, dataDir, 
     if (etat === 'pret' && h.proc.exitCode === null) return h;
     if (!dataDir) fs.rmSync(dossier, { recursive: true, force: true });
     // Another copy holds the port (a colleague's test): wait for it to go.
-    if (Date.now() > fin || !/47321|Tovelisk/.test(h.err())) {
+    if (Date.now() > fin || !(h.err().includes(String(PORT)) || /Tovelisk/.test(h.err()))) {
       throw new Error(`tovelisk did not start (exit ${h.proc.exitCode}): ${h.err()}`);
     }
     await attendre(1000);

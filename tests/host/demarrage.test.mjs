@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import http from 'node:http';
 import net from 'node:net';
 
-import { startHost, stopHost, requete, sonde } from '../browser/lib.mjs';
+import { startHost, stopHost, requete, sonde, PORT } from '../browser/lib.mjs';
 import { executer, portLibre, attendre } from './outils.mjs';
 
 const SANS_LANGUE = { LANGUAGE: undefined, LC_ALL: undefined, LC_MESSAGES: undefined, LANG: undefined };
@@ -18,9 +18,9 @@ const DEJA = {
   es: 'Tovelisk ya está abierto.',
   it: 'Tovelisk è già aperto.',
 };
-const PORT = {
-  fr: 'Tovelisk ne peut pas démarrer : le port local 47321 est utilisé par un autre programme.',
-  en: 'Tovelisk cannot start: local port 47321 is used by another program.',
+const PORT_PRIS = {
+  fr: `Tovelisk ne peut pas démarrer : le port local ${PORT} est utilisé par un autre programme.`,
+  en: `Tovelisk cannot start: local port ${PORT} is used by another program.`,
 };
 
 test('a second copy sees the first and says so in the user\'s language; the first keeps serving', async () => {
@@ -64,7 +64,7 @@ async function avecPortTenu(repondre, corps) {
     serveur.on('connection', (s) => { connexions.add(s); s.on('error', () => {}); });
     const lie = await new Promise((resolve) => {
       serveur.once('error', () => resolve(false));
-      serveur.listen(47321, '127.0.0.1', () => resolve(true));
+      serveur.listen(PORT, '127.0.0.1', () => resolve(true));
     });
     if (!lie) continue;  // a colleague's host took it first
     try {
@@ -80,11 +80,11 @@ test('a port held by another program gives the port message, after at most 2 sec
     s.once('data', () => s.end(`HTTP/1.1 200 OK\r\nContent-Length: ${corps.length}\r\nConnection: close\r\n\r\n${corps}`));
   };
   const cas = [
-    ['answers "ko"', http200('ko'), PORT.fr, 1],
-    ['answers "ok" and a line feed', http200('ok\n'), PORT.fr, 1],
-    ['answers "OK"', http200('OK'), PORT.fr, 1],
-    ['is not HTTP', (s) => s.end('SSH-2.0-OpenSSH\r\n'), PORT.fr, 1],
-    ['closes at once', (s) => s.destroy(), PORT.fr, 1],
+    ['answers "ko"', http200('ko'), PORT_PRIS.fr, 1],
+    ['answers "ok" and a line feed', http200('ok\n'), PORT_PRIS.fr, 1],
+    ['answers "OK"', http200('OK'), PORT_PRIS.fr, 1],
+    ['is not HTTP', (s) => s.end('SSH-2.0-OpenSSH\r\n'), PORT_PRIS.fr, 1],
+    ['closes at once', (s) => s.destroy(), PORT_PRIS.fr, 1],
     ['answers "ok" as the host does', http200('ok'), DEJA.fr, 0],
   ];
   for (const [nom, repondre, message, code] of cas) {
@@ -95,7 +95,7 @@ test('a port held by another program gives the port message, after at most 2 sec
   }
   // Accepts and never answers: the probe gives up after 2 seconds.
   const r = await avecPortTenu(() => {}, () => executer(['--no-window'], { ...SANS_LANGUE, LANG: 'en_US.UTF-8' }));
-  assert.equal(r.err, `${PORT.en}\n`);
+  assert.equal(r.err, `${PORT_PRIS.en}\n`);
   assert.equal(r.code, 1);
   assert.ok(r.duree >= 1900 && r.duree < 4000, `${r.duree} ms`);
 });
@@ -103,9 +103,9 @@ test('a port held by another program gives the port message, after at most 2 sec
 test('without a display the host serves only, says so and prints the address', async () => {
   const cas = [
     [{ LANG: 'fr_FR.UTF-8' }, 'Aucun écran disponible : Tovelisk fonctionne sans fenêtre.\n',
-      'Tovelisk sert la page à l’adresse http://127.0.0.1:47321/ : ouvrez-la dans votre navigateur.\n'],
+      `Tovelisk sert la page à l’adresse http://127.0.0.1:${PORT}/ : ouvrez-la dans votre navigateur.\n`],
     [{ LANG: 'de_DE.UTF-8' }, 'Kein Bildschirm verfügbar: Tovelisk läuft ohne Fenster.\n',
-      'Tovelisk stellt die Seite unter http://127.0.0.1:47321/ bereit: Öffnen Sie sie in Ihrem Browser.\n'],
+      `Tovelisk stellt die Seite unter http://127.0.0.1:${PORT}/ bereit: Öffnen Sie sie in Ihrem Browser.\n`],
   ];
   for (const [env, err, out] of cas) {
     const h = await startHost({ window: true, env: { ...SANS_LANGUE, ...SANS_ECRAN, ...env } });
@@ -121,7 +121,7 @@ test('without a display the host serves only, says so and prints the address', a
   // --no-window prints only the address.
   const h = await startHost({ env: { ...SANS_LANGUE, LANG: 'en_GB.UTF-8' } });
   await stopHost(h);
-  assert.equal(h.out(), 'Tovelisk is serving the page at http://127.0.0.1:47321/: open it in your browser.\n');
+  assert.equal(h.out(), `Tovelisk is serving the page at http://127.0.0.1:${PORT}/: open it in your browser.\n`);
   assert.equal(h.err(), '');
 });
 
@@ -129,7 +129,7 @@ test('a restart right after closing binds again, even with connections left behi
   const premiere = await startHost();
   const agent = new http.Agent({ keepAlive: true, maxSockets: 8 });
   await Promise.all(Array.from({ length: 16 }, (_, i) => new Promise((resolve, reject) => {
-    http.get({ host: '127.0.0.1', port: 47321, path: `/favicon.svg?${i}`, agent, headers: { Host: '127.0.0.1:47321' } },
+    http.get({ host: '127.0.0.1', port: PORT, path: `/favicon.svg?${i}`, agent, headers: { Host: `127.0.0.1:${PORT}` } },
       (res) => { res.resume(); res.on('end', resolve); }).on('error', reject);
   })));
   premiere.proc.kill('SIGKILL');

@@ -9,7 +9,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 
-import { startHost, stopHost, dossierTemporaire } from '../browser/lib.mjs';
+import { startHost, stopHost, dossierTemporaire, PORT } from '../browser/lib.mjs';
 import { attendre } from './outils.mjs';
 
 const XVFB = '/usr/bin/Xvfb';
@@ -114,7 +114,7 @@ test('the window takes its size from the screen, centred, with its minimum size,
 // every kind, calls window.open and the bound opener, then moves to another
 // origin (localhost:47321, the same server under another name).
 const SONDE_LIENS = `
-if (location.origin !== 'http://127.0.0.1:47321') {
+if (location.origin !== 'http://127.0.0.1:${PORT}') {
   return { origine: location.origin, marqueur: Object.getOwnPropertyDescriptor(window, '__toveliskPortableWindows') || null,
     desktop: window.QV_DESKTOP, ouvrir: typeof window.qvOuvrirLien };
 }
@@ -128,7 +128,7 @@ const cas = [
   ['https://exemple.test/page', { target: '_blank' }],
   ['mailto:devis@exemple.test', {}],
   ['tel:+33123456789', {}],
-  ['http://localhost:47321/autre', {}],
+  ['http://localhost:${PORT}/autre', {}],
   ['ftp://exemple.test/fichier', {}],
   ['#section', {}],
   ['/aide.html', {}],
@@ -154,7 +154,7 @@ for (const [href, attributs] of cas) {
 r.open = [window.open('aide.html?x=1'), window.open(''), window.open(), window.open('https://exemple.test/fenetre', '_blank')];
 r.direct = ['file:///etc/passwd', 'HTTPS://EXEMPLE.TEST/maj', 'javascript:alert(1)', ' https://exemple.test/espace',
   'https://exemple.test/direct'].map((a) => window.qvOuvrirLien(a));
-setTimeout(() => { location.href = 'http://localhost:47321/'; }, 2000);
+setTimeout(() => { location.href = 'http://localhost:${PORT}/'; }, 2000);
 return r;
 `;
 
@@ -165,7 +165,7 @@ test('outside links go to the opener, links of the application stay, window.open
     const f = await ouvrir(t, ecran, SONDE_LIENS);
     const [ici, ailleurs] = await attendreQue(() => f.sondes().length >= 2 && f.sondes(), 120000, 'both loads');
 
-    assert.equal(ici.origine, 'http://127.0.0.1:47321');
+    assert.equal(ici.origine, `http://127.0.0.1:${PORT}`);
     assert.deepEqual(ici.marqueur, { value: true, writable: false, enumerable: false, configurable: false });
     assert.equal(ici.ecrase, false);
     assert.equal(ici.dansCles, false);
@@ -173,7 +173,7 @@ test('outside links go to the opener, links of the application stay, window.open
       ['https://exemple.test/page', true],
       ['mailto:devis@exemple.test', true],
       ['tel:+33123456789', true],
-      ['http://localhost:47321/autre', true],
+      [`http://localhost:${PORT}/autre`, true],
       ['ftp://exemple.test/fichier', true],
       ['#section', false],
       ['/aide.html', false],
@@ -183,14 +183,14 @@ test('outside links go to the opener, links of the application stay, window.open
     assert.deepEqual(ici.open, [null, null, null, null]);
     assert.deepEqual(ici.direct, [null, null, null, null, null]);  // undefined, as JSON
 
-    assert.equal(ailleurs.origine, 'http://localhost:47321');
+    assert.equal(ailleurs.origine, `http://localhost:${PORT}`);
     assert.equal(ailleurs.marqueur, null);
     assert.equal(ailleurs.desktop, 1);
     assert.equal(ailleurs.ouvrir, 'function');
 
     // Every outside address reached the opener as its one argument, and nothing else did.
-    const attendues = ['https://exemple.test/page', 'mailto:devis@exemple.test', 'tel:+33123456789', 'http://localhost:47321/autre',
-      'http://127.0.0.1:47321/aide.html?x=1', 'https://exemple.test/fenetre', 'https://exemple.test/direct'].map((a) => `1|${a}`);
+    const attendues = ['https://exemple.test/page', 'mailto:devis@exemple.test', 'tel:+33123456789', `http://localhost:${PORT}/autre`,
+      `http://127.0.0.1:${PORT}/aide.html?x=1`, 'https://exemple.test/fenetre', 'https://exemple.test/direct'].map((a) => `1|${a}`);
     await attendreQue(() => f.ouvertures().length >= attendues.length, 20000, 'the opener');
     await attendre(500);
     assert.deepEqual(f.ouvertures().sort(), attendues.sort());

@@ -6,7 +6,7 @@ import net from 'node:net';
 import path from 'node:path';
 import { spawn } from 'node:child_process';
 
-import { BUILD, HOTE, sonde } from '../browser/lib.mjs';
+import { BUILD, HOTE, sonde, PORT } from '../browser/lib.mjs';
 
 export const WWW = path.join(BUILD, 'www');
 
@@ -16,7 +16,7 @@ export const attendre = (ms) => new Promise((r) => setTimeout(r, ms));
  * Sends `octets` as they are and resolves with everything the host answered
  * until it closed the connection (or `delai` ms passed), as a latin1 text.
  */
-export function brut(octets, { delai = 3000, port = 47321 } = {}) {
+export function brut(octets, { delai = 3000, port = PORT } = {}) {
   return new Promise((resolve) => {
     const s = net.connect(port, '127.0.0.1');
     let recu = Buffer.alloc(0);
@@ -71,7 +71,7 @@ export async function fauxService(gerer) {
 export async function portLibre(patienceMs = 90000) {
   const fin = Date.now() + patienceMs;
   while (await sonde()) {
-    if (Date.now() > fin) throw new Error('port 47321 stays busy');
+    if (Date.now() > fin) throw new Error(`port ${PORT} stays busy`);
     await attendre(500);
   }
 }

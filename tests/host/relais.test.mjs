@@ -10,7 +10,7 @@ import https from 'node:https';
 import net from 'node:net';
 import path from 'node:path';
 
-import { startHost, stopHost, requete, dossierTemporaire } from '../browser/lib.mjs';
+import { startHost, stopHost, requete, dossierTemporaire, PORT } from '../browser/lib.mjs';
 import { fauxService, brut, statutBrut, attendre } from './outils.mjs';
 
 const DELAI = 3;  // seconds: the relay's time limit in this file (15 by default)
@@ -141,15 +141,15 @@ test('refused requests get the relay error replies', async () => {
     assert.equal(total(), avant, `${method} ${chemin} went out`);
   }
   // Control bytes can never be written into the outbound request line.
-  const brute = await brut('GET /api/pappers/a\x01b?q=\x7f HTTP/1.1\r\nHost: 127.0.0.1:47321\r\nConnection: close\r\n\r\n');
+  const brute = await brut(`GET /api/pappers/a\x01b?q=\x7f HTTP/1.1\r\nHost: 127.0.0.1:${PORT}\r\nConnection: close\r\n\r\n`);
   assert.equal(statutBrut(brute), 400);
   assert.match(brute, /\{"error":"url"\}$/);
 });
 
 test('only Accept, User-Agent and a non-empty X-Authorization go out', async () => {
   await requete('/api/societe/cli/entreprise', { headers: {
-    'X-Authorization': 'socapi 0f3a9c-Clé_Test', Cookie: 'session=1', Authorization: 'Bearer x', Referer: 'http://127.0.0.1:47321/',
-    Origin: 'http://127.0.0.1:47321', 'X-Forwarded-For': '1.2.3.4', 'Accept-Language': 'fr', 'Accept-Encoding': 'gzip',
+    'X-Authorization': 'socapi 0f3a9c-Clé_Test', Cookie: 'session=1', Authorization: 'Bearer x', Referer: `http://127.0.0.1:${PORT}/`,
+    Origin: `http://127.0.0.1:${PORT}`, 'X-Forwarded-For': '1.2.3.4', 'Accept-Language': 'fr', 'Accept-Encoding': 'gzip',
     'User-Agent': 'Mozilla/5.0', Accept: 'text/html', 'X-Autre': 'y' } });
   const recu = derniere('societe').headers;
   assert.deepEqual(Object.keys(recu).sort(), ['accept', 'connection', 'host', 'user-agent', 'x-authorization']);
@@ -233,7 +233,7 @@ test('the body is streamed: the first bytes reach the page before the upstream h
     const debut = Date.now();
     let premier = null;
     let n = 0;
-    http.get({ host: '127.0.0.1', port: 47321, path: '/api/annuaire/en-deux', agent: false }, (res) => {
+    http.get({ host: '127.0.0.1', port: PORT, path: '/api/annuaire/en-deux', agent: false }, (res) => {
       res.on('data', (d) => { if (premier === null) premier = Date.now() - debut; n += d.length; });
       res.on('end', () => resolve({ premier, fin: Date.now() - debut, n }));
     }).on('error', reject);
@@ -245,7 +245,7 @@ test('the body is streamed: the first bytes reach the page before the upstream h
 test('when the page goes away the outbound request is cancelled', async () => {
   for (const chemin of ['/api/pappers/muet', '/api/pappers/filet']) {
     const avant = services.pappers.requetes.length;
-    const req = http.get({ host: '127.0.0.1', port: 47321, path: chemin, agent: false });
+    const req = http.get({ host: '127.0.0.1', port: PORT, path: chemin, agent: false });
     req.on('error', () => {});
     req.on('response', (res) => res.on('error', () => {}));
     while (services.pappers.requetes.length === avant) await attendre(20);

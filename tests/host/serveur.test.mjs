@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 
-import { startHost, stopHost, requete, sonde } from '../browser/lib.mjs';
+import { startHost, stopHost, requete, sonde, PORT } from '../browser/lib.mjs';
 import { WWW, brut, statutBrut, fichiersStages } from './outils.mjs';
 
 let hote;
@@ -18,8 +18,8 @@ const pageAttendue = () => {
 };
 
 test('only the two names of the loopback origin are answered, on every path', async () => {
-  const refuses = ['localhost', '127.0.0.1', 'evil.test:47321', 'LOCALHOST:47321', '127.0.0.1:47321.evil.test',
-    'localhost:47321 x', '[::1]:47321', '127.0.0.1:80'];
+  const refuses = ['localhost', '127.0.0.1', `evil.test:${PORT}`, `LOCALHOST:${PORT}`, `127.0.0.1:${PORT}.evil.test`,
+    `localhost:${PORT} x`, `[::1]:${PORT}`, '127.0.0.1:80'];
   const chemins = ['/', '/index.html', '/__quilventaro', '/favicon.svg', '/api/pappers/v2/entreprise', '/absent'];
   for (const host of refuses) {
     for (const chemin of chemins) {
@@ -29,12 +29,12 @@ test('only the two names of the loopback origin are answered, on every path', as
       assert.equal(r.headers['content-type'], 'text/plain; charset=utf-8');
     }
   }
-  for (const host of ['127.0.0.1:47321', 'localhost:47321']) {
+  for (const host of [`127.0.0.1:${PORT}`, `localhost:${PORT}`]) {
     assert.equal((await requete('/__quilventaro', { host })).status, 200, host);
   }
   // No Host at all, or two of them.
   assert.equal(statutBrut(await brut('GET /__quilventaro HTTP/1.0\r\n\r\n')), 403);
-  assert.equal(statutBrut(await brut('GET /__quilventaro HTTP/1.1\r\nHost: 127.0.0.1:47321\r\nHost: evil.test\r\nConnection: close\r\n\r\n')), 403);
+  assert.equal(statutBrut(await brut(`GET /__quilventaro HTTP/1.1\r\nHost: 127.0.0.1:${PORT}\r\nHost: evil.test\r\nConnection: close\r\n\r\n`)), 403);
 });
 
 test('the probe answers exactly "ok", and only on its own path', async () => {
@@ -146,7 +146,7 @@ test('embedded files answer byte ranges and HEAD as a file server does', async (
 });
 
 test('malformed requests and attempts to leave the store never crash the host nor reveal a file', async () => {
-  const h = 'Host: 127.0.0.1:47321\r\nConnection: close\r\n';
+  const h = `Host: 127.0.0.1:${PORT}\r\nConnection: close\r\n`;
   const cas = [
     `GET /../../../../etc/passwd HTTP/1.1\r\n${h}\r\n`,
     `GET /%2e%2e/%2e%2e/%2e%2e/etc/passwd HTTP/1.1\r\n${h}\r\n`,
@@ -157,7 +157,7 @@ test('malformed requests and attempts to leave the store never crash the host no
     `GET /%5c..%5c..%5cetc%5cpasswd HTTP/1.1\r\n${h}\r\n`,
     `GET /proc/self/environ HTTP/1.1\r\n${h}\r\n`,
     `GET file:///etc/passwd HTTP/1.1\r\n${h}\r\n`,
-    `GET http://127.0.0.1:47321/../../etc/passwd HTTP/1.1\r\n${h}\r\n`,
+    `GET http://127.0.0.1:${PORT}/../../etc/passwd HTTP/1.1\r\n${h}\r\n`,
     `GET /favicon.svg%00.png HTTP/1.1\r\n${h}\r\n`,
     `GET /%00 HTTP/1.1\r\n${h}\r\n`,
     `GET /%ff%fe%00%01 HTTP/1.1\r\n${h}\r\n`,
