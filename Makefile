@@ -31,7 +31,9 @@ EMLINK     := -O3 -fwasm-exceptions -sMODULARIZE=1 -sEXPORT_NAME=createEngine -s
               -sENVIRONMENT=web,node -sEXPORTED_FUNCTIONS=_qv_appeler,_qv_longueur,_malloc,_free \
               -sEXPORTED_RUNTIME_METHODS=UTF8ToString,stringToUTF8,lengthBytesUTF8,HEAPU8
 
-.PHONY: FORCE setup build build-only wasm www native run test bench fuzz clean
+WIN    := $(BUILD)/windows
+
+.PHONY: FORCE setup build build-only wasm www native run test bench fuzz clean windows windows-only setup-windows
 
 setup:
 	@bash scripts/setup.sh
@@ -76,6 +78,25 @@ www:
 native:
 	@cmake -S . -B $(NATIVE) $(CMAKE_LAUNCHER) -DCMAKE_BUILD_TYPE=Release -DQV_BIN_DIR=$(CURDIR)/$(BUILD)/bin -DQV_WWW_DIR=$(CURDIR)/$(WWW) >/dev/null
 	@cmake --build $(NATIVE) -j$(JOBS)
+
+# The Windows host and its installer, cross-built from the same sources (not
+# part of `make run`): $(WIN)/bin/tovelisk.exe and $(WIN)/Tovelisk-Setup.exe.
+setup-windows:
+	@bash scripts/setup-windows.sh
+
+windows: setup setup-windows
+	@$(MAKE) --no-print-directory -j$(JOBS) wasm BUILD=$(BUILD)
+	@$(MAKE) --no-print-directory www BUILD=$(BUILD)
+	@$(MAKE) --no-print-directory windows-only BUILD=$(BUILD)
+
+windows-only:
+	@cmake -S . -B $(WIN)/cmake $(CMAKE_LAUNCHER) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64.cmake \
+	  -DCMAKE_BUILD_TYPE=Release -DQV_BIN_DIR=$(CURDIR)/$(WIN)/bin -DQV_WWW_DIR=$(CURDIR)/$(WWW) \
+	  -DQV_HTTPLIB_DIR=$(CURDIR)/$(WIN)/httplib >/dev/null
+	@cmake --build $(WIN)/cmake -j$(JOBS)
+	@makensis -V2 -DVERSION=$$(node -p 'require("./package.json").version') -DEXE=$(CURDIR)/$(WIN)/bin/tovelisk.exe \
+	  -DICONE=$(CURDIR)/$(WIN)/cmake/host/tovelisk.ico \
+	  -DSORTIE=$(CURDIR)/$(WIN)/Tovelisk-Setup.exe installer/tovelisk.nsi
 
 run: build
 	$(BUILD)/bin/tovelisk

@@ -10,8 +10,14 @@ const char* const kScript = R"qvjs(
   // The window binds the link opener as a message channel; the page sees a
   // plain function that returns nothing.
   var canal = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.qvOuvrirLien;
+  var cle = '{cle}';
   if (canal) {
     window.qvOuvrirLien = function (adresse) { canal.postMessage(String(adresse)); };
+  } else if (cle) {
+    window.qvOuvrirLien = function (adresse) {
+      fetch('/__tovelisk/lien?adresse=' + encodeURIComponent(String(adresse)),
+        { headers: { 'X-Tovelisk-Cle': cle }, cache: 'no-store', keepalive: true }).catch(function () {});
+    };
   }
   function ouvrir(adresse) {
     if (typeof window.qvOuvrirLien === 'function') window.qvOuvrirLien(adresse);
@@ -54,8 +60,10 @@ const char* const kScript = R"qvjs(
 
 }  // namespace
 
-std::string scriptDebutDocument(const std::string& adresse) {
+std::string scriptDebutDocument(const std::string& adresse, const std::string& cle) {
   std::string s = kScript;
+  // The secret is hexadecimal: nothing to escape inside the quotes.
+  s.replace(s.find("{cle}"), 5, cle);
   std::string origine = adresse;
   if (!origine.empty() && origine.back() == '/') origine.pop_back();
   s.replace(s.find("{origine}"), 9, origine);

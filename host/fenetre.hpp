@@ -25,7 +25,7 @@ Gabarit gabaritFenetre(const Ecran& ecran);
 
 struct OptionsFenetre {
   std::string titre;
-  std::string adresse;          // page loaded at start
+  std::string adresse;          // page loaded at start (the bridge's address when there is a secret)
   std::string dossierDonnees;   // the view's persistent storage
   std::string scriptDebut;      // runs at the creation of every document
   std::string_view icone;       // PNG bytes
@@ -46,6 +46,10 @@ bool initialiserAffichage();
 Ecran ecranPrincipal();
 // Modal message box with the caption given; blocks until closed.
 void boiteMessage(const std::string& titre, const std::string& texte, bool erreur);
+// A secret of this run, when the window is a browser of the system that reaches
+// the host through the server (see pont.hpp); empty when the host drives the
+// view itself and binds the link opener into it.
+std::string cleFenetre();
 // Opens the window with the browser view and runs its loop until the user
 // closes it. False when the browser view cannot be created.
 bool executerFenetre(const OptionsFenetre& options);

@@ -166,6 +166,8 @@ GdkPixbuf* icone(std::string_view png) {
 
 std::string dossierDonneesUtilisateur() { return g_get_user_data_dir(); }
 
+std::string cleFenetre() { return {}; }
+
 bool affichageNomme() { return nomme("DISPLAY") || nomme("WAYLAND_DISPLAY"); }
 
 bool initialiserAffichage() { return gtk_init_check(nullptr, nullptr); }

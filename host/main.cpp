@@ -1,14 +1,11 @@
 // tovelisk: one copy per machine, the loopback server on a background thread,
 // and the application window on the main thread.
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
-
-#include <unistd.h>
 
 #include "debut_document.hpp"
 #include "ecoute.hpp"
@@ -17,9 +14,11 @@
 #include "lien.hpp"
 #include "magasin.hpp"
 #include "messages.hpp"
+#include "pont.hpp"
 #include "reglages.hpp"
 #include "relais.hpp"
 #include "serveur.hpp"
+#include "systeme.hpp"
 
 namespace {
 
@@ -34,14 +33,6 @@ void signaler(Message m, const std::string& langue, const Reglages& r, bool erre
   std::fprintf(stderr, "%s\n", texte.c_str());
   std::fflush(stderr);
   if (!r.sansFenetre && affichageNomme() && initialiserAffichage()) boiteMessage(kTitre, texte, erreur);
-}
-
-// The view's data folder. LOCALAPPDATA wins when set; otherwise the user's
-// data folder, never a folder relative to wherever the program was started.
-std::string dossierDonnees() {
-  const char* local = std::getenv("LOCALAPPDATA");
-  if (local && *local) return std::string(local) + "/Quilventaro";
-  return dossierDonneesUtilisateur() + "/Quilventaro";
 }
 
 std::string lireFichier(const std::string& chemin) {
@@ -60,7 +51,7 @@ std::string lireFichier(const std::string& chemin) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::signal(SIGPIPE, SIG_IGN);
+  preparerProcessus();
   const Reglages r = lireReglages(argc, argv);
   if (r.aide) {
     std::fputs(texteAide(), stdout);
@@ -86,7 +77,12 @@ int main(int argc, char** argv) {
 
   static const Fichiers fichiers(Magasin::embarque());
   static const Relais relais(r);
-  static Serveur serveur(fichiers, relais);
+  // A window that is a browser of the system reaches the host through the
+  // server, with a secret of this run (none for a view the host drives).
+  const std::string cle = r.sansFenetre ? std::string() : cleFenetre();
+  static const Pont pont(cle, fichiers.textePage(), scriptDebutDocument(adresse(), cle),
+                         [ouvreur = r.ouvreur](const std::string& a) { ouvrirLien(a, ouvreur); });
+  static Serveur serveur(fichiers, relais, cle.empty() ? nullptr : &pont);
   std::thread([ecoute] { serveur.servir(ecoute); }).detach();
 
   bool fenetre = !r.sansFenetre;
@@ -99,12 +95,12 @@ int main(int argc, char** argv) {
     ligne.replace(ligne.find("{adresse}"), 9, adresse());
     std::printf("%s\n", ligne.c_str());
     std::fflush(nullptr);
-    for (;;) ::pause();
+    servirSansFin();
   }
 
   OptionsFenetre o;
   o.titre = kTitre;
-  o.adresse = adresse() + "index.html";
+  o.adresse = cle.empty() ? adresse() + "index.html" : adresse() + "__tovelisk/fenetre?cle=" + cle;
   o.dossierDonnees = dossierDonnees();
   o.scriptDebut = scriptDebutDocument(adresse());
   if (const std::string_view* png = Magasin::embarque().fichier("icone.png")) o.icone = *png;

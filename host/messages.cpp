@@ -2,26 +2,10 @@
 
 #include "ecoute.hpp"
 
-#include <cctype>
-#include <cstdlib>
 #include <map>
 #include <string_view>
 
 namespace hote {
-
-std::string langueUtilisateur() {
-  for (const char* nom : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
-    const char* v = std::getenv(nom);
-    if (!v || !*v) continue;
-    std::string_view premiere(v);
-    premiere = premiere.substr(0, premiere.find(':'));  // LANGUAGE is a list
-    if (premiere.size() < 2) return "en";
-    std::string langue;
-    for (char c : premiere.substr(0, 2)) langue += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return langue;
-  }
-  return "en";
-}
 
 namespace {
 

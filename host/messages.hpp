@@ -13,8 +13,9 @@ enum class Message {
   SansEcran,  // no display: serving only
 };
 
-// Two lower-case letters from the first non-empty of LANGUAGE, LC_ALL,
-// LC_MESSAGES and LANG; "en" when none gives at least two characters.
+// Two lower-case letters: on Linux from the first non-empty of LANGUAGE,
+// LC_ALL, LC_MESSAGES and LANG; on Windows from the first of the user's
+// preferred interface languages. "en" when none gives at least two characters.
 std::string langueUtilisateur();
 
 // The text in that language; English stands in for any language without one.

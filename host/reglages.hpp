@@ -15,8 +15,13 @@ struct Reglages {
   std::map<std::string, std::string> origines;
   // Total time limit of one relayed request, in seconds.
   double delaiRelais = 15.0;
-  // Program that opens outside links (gets the address as its only argument).
+  // Program that opens outside links (gets the address as its only argument);
+  // on Windows none by default: the shell's URL handler.
+#ifdef _WIN32
+  std::string ouvreur;
+#else
   std::string ouvreur = "xdg-open";
+#endif
   // Tests only: a script file evaluated in the page after each load.
   std::string sonde;
   // --taille-fenetre: print the window size for this screen and stop.

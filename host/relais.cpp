@@ -1,7 +1,11 @@
 #include "relais.hpp"
 
+#ifdef _WIN32
+#include <winsock2.h>
+#include <ws2tcpip.h>
+#else
 #include <arpa/inet.h>
-#include <poll.h>
+#endif
 
 #include <condition_variable>
 #include <cstdlib>
@@ -12,6 +16,10 @@
 #include <vector>
 
 #include "chemins.hpp"
+#include "prise.hpp"
+#ifdef _WIN32
+#include "sortant_winhttp.hpp"
+#endif
 
 namespace hote {
 
@@ -140,12 +148,6 @@ void appliquerProxy(Relais::Origine& o) {
   else o.proxyHote.clear();
 }
 
-bool connexionPartie(int fd) {
-  if (fd < 0) return false;
-  pollfd p{fd, POLLRDHUP, 0};
-  return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL));
-}
-
 // One relayed request, shared by the outbound thread and the inbound answer.
 struct Echange {
   std::mutex m;
@@ -159,7 +161,12 @@ struct Echange {
   std::deque<std::string> morceaux;
   std::size_t enAvance = 0;
   std::size_t recus = 0;
+#ifdef _WIN32
+  // No OpenSSL here: the system's own client, with its proxy and certificate store.
+  std::unique_ptr<ClientWinHttp> client;
+#else
   std::unique_ptr<httplib::ClientImpl> client;
+#endif
   Horloge::time_point limite;
   int connexion = -1;
 
@@ -231,8 +238,12 @@ void Relais::traiter(const httplib::Request& req, httplib::Response& res, int co
   auto e = std::make_shared<Echange>();
   e->connexion = connexion;
   e->limite = Horloge::now() + delai_;
+#ifdef _WIN32
+  e->client = std::make_unique<ClientWinHttp>(o.hote, o.port, o.https);
+#else
   if (o.https) e->client = std::make_unique<httplib::SSLClient>(o.hote, o.port);
   else e->client = std::make_unique<httplib::ClientImpl>(o.hote, o.port);
+#endif
   const auto s = std::chrono::duration_cast<std::chrono::seconds>(delai_);
   const auto us = std::chrono::duration_cast<std::chrono::microseconds>(delai_ - s);
   e->client->set_connection_timeout(s.count(), us.count());

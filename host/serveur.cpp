@@ -1,19 +1,10 @@
 #include "serveur.hpp"
 
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 
 #include "ecoute.hpp"
+#include "prise.hpp"
 
 namespace hote {
 
@@ -49,31 +40,19 @@ bool bornerPlages(httplib::Ranges& plages, long long taille) {
   return !plages.empty();
 }
 
-bool attendreSocket(int fd, short evenement, time_t sec, time_t usec) {
-  pollfd p{fd, evenement, 0};
-  const int ms = static_cast<int>(sec * 1000 + usec / 1000);
-  for (;;) {
-    int n = ::poll(&p, 1, ms);
-    if (n < 0 && errno == EINTR) continue;
-    return n > 0 && (p.revents & (evenement | POLLHUP | POLLERR));
-  }
-}
-
 // A connection's stream, with a read buffer so that request lines are not
 // read one byte per system call.
 class Flux final : public httplib::Stream {
  public:
   Flux(int fd, time_t lectureSec, time_t ecritureSec) : fd_(fd), lecture_(lectureSec), ecriture_(ecritureSec) {}
 
-  bool is_readable() const override { return debut_ < fin_ || attendreSocket(fd_, POLLIN, lecture_, 0); }
-  bool is_writable() const override { return attendreSocket(fd_, POLLOUT, ecriture_, 0); }
+  bool is_readable() const override { return debut_ < fin_ || attendrePrise(fd_, true, ms(lecture_)); }
+  bool is_writable() const override { return attendrePrise(fd_, false, ms(ecriture_)); }
 
   ssize_t read(char* ptr, size_t size) override {
     if (debut_ == fin_) {
       if (!is_readable()) return -1;
-      ssize_t n;
-      do n = ::recv(fd_, tampon_, sizeof tampon_, 0);
-      while (n < 0 && errno == EINTR);
+      const long n = recevoirPrise(fd_, tampon_, sizeof tampon_);
       if (n <= 0) return n;
       debut_ = 0;
       fin_ = static_cast<size_t>(n);
@@ -86,32 +65,18 @@ class Flux final : public httplib::Stream {
 
   ssize_t write(const char* ptr, size_t size) override {
     if (!is_writable()) return -1;
-    ssize_t n;
-    do n = ::send(fd_, ptr, size, MSG_NOSIGNAL);
-    while (n < 0 && errno == EINTR);
-    return n;
+    return envoyerPrise(fd_, ptr, size);
   }
 
-  void get_remote_ip_and_port(std::string& ip, int& port) const override { adresse(true, ip, port); }
-  void get_local_ip_and_port(std::string& ip, int& port) const override { adresse(false, ip, port); }
-  socket_t socket() const override { return fd_; }
+  void get_remote_ip_and_port(std::string& ip, int& port) const override { adressePrise(fd_, true, ip, port); }
+  void get_local_ip_and_port(std::string& ip, int& port) const override { adressePrise(fd_, false, ip, port); }
+  socket_t socket() const override { return static_cast<socket_t>(fd_); }
 
   // A further request may be read within `sec` seconds.
-  bool requeteSuivante(time_t sec) const { return debut_ < fin_ || attendreSocket(fd_, POLLIN, sec, 0); }
+  bool requeteSuivante(time_t sec) const { return debut_ < fin_ || attendrePrise(fd_, true, ms(sec)); }
 
  private:
-  void adresse(bool distante, std::string& ip, int& port) const {
-    sockaddr_storage a{};
-    socklen_t n = sizeof a;
-    int r = distante ? ::getpeername(fd_, reinterpret_cast<sockaddr*>(&a), &n)
-                     : ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &n);
-    if (r != 0 || a.ss_family != AF_INET) return;
-    auto* v4 = reinterpret_cast<sockaddr_in*>(&a);
-    char texte[INET_ADDRSTRLEN] = {};
-    ::inet_ntop(AF_INET, &v4->sin_addr, texte, sizeof texte);
-    ip = texte;
-    port = ntohs(v4->sin_port);
-  }
+  static int ms(time_t sec) { return static_cast<int>(sec * 1000); }
 
   int fd_;
   time_t lecture_, ecriture_;
@@ -135,7 +100,8 @@ bool portaitCorps(const httplib::Request& req) {
 
 }  // namespace
 
-Serveur::Serveur(const Fichiers& fichiers, const Relais& relais) : fichiers_(fichiers), relais_(relais) {
+Serveur::Serveur(const Fichiers& fichiers, const Relais& relais, const Pont* pont)
+    : fichiers_(fichiers), relais_(relais), pont_(pont) {
   // Idle keep-alive connections each hold a worker; a page load opens several.
   new_task_queue = [] { return new httplib::ThreadPool(32); };
   set_keep_alive_max_count(100);
@@ -150,21 +116,16 @@ Serveur::Serveur(const Fichiers& fichiers, const Relais& relais) : fichiers_(fic
 
 void Serveur::servir(int socket) {
   // Signals are for the window thread; an interrupted accept would stop the server.
-  sigset_t tous;
-  sigfillset(&tous);
-  pthread_sigmask(SIG_BLOCK, &tous, nullptr);
-  svr_sock_ = socket;
+  bloquerSignaux();
+  svr_sock_ = static_cast<socket_t>(socket);
   listen_after_bind();
 }
 
 bool Serveur::process_and_close_socket(socket_t sock) {
-  ::fcntl(sock, F_SETFD, FD_CLOEXEC);
-  // Headers and body leave in separate writes; without this the second one
-  // waits for the peer's delayed acknowledgement (about 40 ms per answer).
-  int oui = 1;
-  ::setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &oui, sizeof oui);
-  Flux flux(sock, read_timeout_sec_, write_timeout_sec_);
-  t_connexion = sock;
+  const int prise = static_cast<int>(sock);
+  preparerConnexion(prise);
+  Flux flux(prise, read_timeout_sec_, write_timeout_sec_);
+  t_connexion = prise;
   bool ok = true;
   for (size_t reste = keep_alive_max_count_; reste > 0 && is_running(); --reste) {
     if (reste != keep_alive_max_count_ && !flux.requeteSuivante(keep_alive_timeout_sec_)) break;
@@ -191,8 +152,7 @@ bool Serveur::process_and_close_socket(socket_t sock) {
     if (!ok || fermee || t_fermer || refusee) break;
   }
   t_connexion = -1;
-  ::shutdown(sock, SHUT_RDWR);
-  ::close(sock);
+  fermerPrise(prise);
   return ok;
 }
 
@@ -221,8 +181,10 @@ void Serveur::repondre(const httplib::Request& req, httplib::Response& res) {
     res.set_content("ok", "text/plain; charset=utf-8");
   } else if (chemin.rfind("/api/", 0) == 0) {
     relais_.traiter(req, res, t_connexion);
+  } else if (pont_ && chemin.rfind(Pont::kPrefixe, 0) == 0 && pont_->traiter(req, res)) {
+    // answered by the window's bridge
   } else if (chemin == "/" || chemin == "/index.html") {
-    fichiers_.page(res);
+    if (!pont_ || !pont_->page(req, res)) fichiers_.page(res);
   } else if (t_horsLimites >= 0) {
     res.status = 416;
     res.set_header("Content-Range", "bytes */" + std::to_string(t_horsLimites));

@@ -4,13 +4,15 @@
 #include <httplib.h>
 
 #include "fichiers.hpp"
+#include "pont.hpp"
 #include "relais.hpp"
 
 namespace hote {
 
 class Serveur : public httplib::Server {
  public:
-  Serveur(const Fichiers& fichiers, const Relais& relais);
+  // `pont`: the window's bridge, when the window is a browser of the system.
+  Serveur(const Fichiers& fichiers, const Relais& relais, const Pont* pont = nullptr);
 
   // Serves on `socket`, already bound and listening, until the process ends.
   void servir(int socket);
@@ -24,6 +26,7 @@ class Serveur : public httplib::Server {
 
   const Fichiers& fichiers_;
   const Relais& relais_;
+  const Pont* pont_;
 };
 
 }  // namespace hote
