@@ -13,7 +13,7 @@
 // reads the same variable), so tests can run while the application is open.
 // Test files of one run share the port and run one at a time; startHost waits
 // (and retries) while another copy holds it.
-import { spawn } from 'node:child_process';
+import { spawn, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
@@ -24,11 +24,44 @@ export const RACINE = path.resolve(path.dirname(fileURLToPath(import.meta.url)),
 // QV_BUILD names the build folder (each developer may have their own).
 export const BUILD = path.resolve(RACINE, process.env.QV_BUILD || 'build');
 export const HOTE = path.join(BUILD, 'bin/tovelisk');
+// QV_HOTE_WINDOWS names the Windows host (tovelisk.exe): the same tests then
+// run it under Wine, in the prefix WINEPREFIX (build/windows/prefixe by default,
+// made on first use).
+export const HOTE_WINDOWS = process.env.QV_HOTE_WINDOWS ? path.resolve(RACINE, process.env.QV_HOTE_WINDOWS) : null;
+export const WINE = '/usr/lib/wine/wine64';
 export const PORT = Number(process.env.TOVELISK_PORT) || 47321;
 export const HOTE_PORT = `127.0.0.1:${PORT}`;
 export const ORIGINE = `http://${HOTE_PORT}`;
 
 const attendre = (ms) => new Promise((r) => setTimeout(r, ms));
+
+let prefixePret = false;
+/**
+ * The command that starts the host with `args`, and its environment from
+ * `env` (a value of undefined removes a variable): the Linux host as it is,
+ * or the Windows host under Wine, quiet, with Wine's browser helper and its
+ * Mono and Gecko installers left out.
+ */
+export function commandeHote(args, env = {}) {
+  const environnement = { ...process.env };
+  if (HOTE_WINDOWS) {
+    environnement.WINEPREFIX = process.env.WINEPREFIX || path.join(BUILD, 'windows/prefixe');
+    environnement.WINEDEBUG = '-all';
+    environnement.WINEDLLOVERRIDES = 'mscoree,mshtml=';
+  }
+  for (const [k, v] of Object.entries(env)) {
+    if (v === undefined) delete environnement[k];
+    else environnement[k] = v;
+  }
+  if (!HOTE_WINDOWS) return { commande: HOTE, args, env: environnement };
+  if (!prefixePret && !fs.existsSync(path.join(environnement.WINEPREFIX, 'system.reg'))) {
+    fs.mkdirSync(environnement.WINEPREFIX, { recursive: true });
+    spawnSync(WINE, ['wineboot', '-i'], { env: { ...environnement, DISPLAY: '' }, stdio: 'ignore' });
+    spawnSync('/usr/lib/wine/wineserver', ['-w'], { env: environnement, stdio: 'ignore' });
+  }
+  prefixePret = true;
+  return { commande: WINE, args: [HOTE_WINDOWS, ...args], env: environnement };
+}
 
 export function dossierTemporaire(prefixe = 'qv-') {
   return fs.mkdtempSync(path.join(os.tmpdir(), prefixe));
@@ -69,6 +102,9 @@ export async function sonde() {
  * that a probe answered by another copy is never taken for this one).
  */
 export function tientLePort(pid) {
+  // Under Wine the socket may live in the Wine server's process: the probe
+  // alone tells (each developer's runs have a port of their own).
+  if (HOTE_WINDOWS) return true;
   let inode = null;
   try {
     for (const ligne of fs.readFileSync('/proc/net/tcp', 'utf8').split('\n').slice(1)) {
@@ -120,12 +156,8 @@ export async function startHost({ env = {}, args = [], window = false, dataDir, 
 }
 
 function lancer({ env, args, window, cwd, dataDir, fourni }) {
-  const environnement = { ...process.env, LOCALAPPDATA: dataDir };
-  for (const [k, v] of Object.entries(env)) {
-    if (v === undefined) delete environnement[k];
-    else environnement[k] = v;
-  }
-  const proc = spawn(HOTE, window ? args : ['--no-window', ...args], { env: environnement, cwd, stdio: ['ignore', 'pipe', 'pipe'] });
+  const c = commandeHote(window ? args : ['--no-window', ...args], { LOCALAPPDATA: dataDir, ...env });
+  const proc = spawn(c.commande, c.args, { env: c.env, cwd, stdio: ['ignore', 'pipe', 'pipe'] });
   let out = '';
   let err = '';
   proc.stdout.on('data', (d) => { out += d; });

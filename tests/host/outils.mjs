@@ -6,7 +6,7 @@ import net from 'node:net';
 import path from 'node:path';
 import { spawn } from 'node:child_process';
 
-import { BUILD, HOTE, sonde, PORT } from '../browser/lib.mjs';
+import { BUILD, commandeHote, sonde, PORT } from '../browser/lib.mjs';
 
 export const WWW = path.join(BUILD, 'www');
 
@@ -79,13 +79,9 @@ export async function portLibre(patienceMs = 90000) {
 /** Runs the host to its end (for starts that must stop by themselves). */
 export function executer(args = [], env = {}, { delai = 15000 } = {}) {
   return new Promise((resolve) => {
-    const environnement = { ...process.env };
-    for (const [k, v] of Object.entries(env)) {
-      if (v === undefined) delete environnement[k];
-      else environnement[k] = v;
-    }
+    const c = commandeHote(args, env);
     const debut = Date.now();
-    const p = spawn(HOTE, args, { env: environnement, stdio: ['ignore', 'pipe', 'pipe'] });
+    const p = spawn(c.commande, c.args, { env: c.env, stdio: ['ignore', 'pipe', 'pipe'] });
     let out = '';
     let err = '';
     p.stdout.on('data', (d) => { out += d; });
