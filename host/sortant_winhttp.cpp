@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <winhttp.h>
 
+#include <algorithm>
 #include <cctype>
 #include <vector>
 
@@ -15,6 +16,15 @@ std::wstring large(const std::string& t) {
   const int n = MultiByteToWideChar(CP_UTF8, 0, t.data(), static_cast<int>(t.size()), nullptr, 0);
   std::wstring w(static_cast<std::size_t>(n), L'\0');
   MultiByteToWideChar(CP_UTF8, 0, t.data(), static_cast<int>(t.size()), w.data(), n);
+  return w;
+}
+
+// Header bytes pass as they are: WinHTTP sends each character of a header
+// as one byte (ISO-8859-1), so each byte becomes one character.
+std::wstring octets(const std::string& t) {
+  std::wstring w;
+  w.reserve(t.size());
+  for (char c : t) w += static_cast<wchar_t>(static_cast<unsigned char>(c));
   return w;
 }
 
@@ -168,13 +178,14 @@ bool ClientWinHttp::Get(const std::string& chemin, const httplib::Headers& entet
         WinHttpSetOption(p.requete, WINHTTP_OPTION_PROXY_PASSWORD, const_cast<wchar_t*>(m.c_str()),
                          static_cast<DWORD>(m.size()));
       }
-      std::string lignes;
+      // One request per connection, said as the other client says it.
+      std::string lignes = "Connection: close\r\n";
       for (const auto& [k, v] : entetes) {
         // The key goes only to the configured service's own host.
         if (memeNom(k, "X-Authorization") && cible.hote != hoteOrigine) continue;
         lignes += k + ": " + v + "\r\n";
       }
-      const std::wstring w = large(lignes);
+      const std::wstring w = octets(lignes);
       if (!w.empty()) {
         WinHttpAddRequestHeaders(p.requete, w.c_str(), static_cast<DWORD>(w.size()),
                                  WINHTTP_ADDREQ_FLAG_ADD | WINHTTP_ADDREQ_FLAG_REPLACE);
@@ -209,8 +220,14 @@ bool ClientWinHttp::Get(const std::string& chemin, const httplib::Headers& entet
     if (surReponse && !surReponse(rep)) return false;
     std::vector<char> tampon(64 * 1024);
     for (;;) {
-      DWORD lus = 0;
-      if (!WinHttpReadData(requete, tampon.data(), static_cast<DWORD>(tampon.size()), &lus)) return false;
+      // What has arrived, without waiting to fill the buffer: the body is
+      // passed on as it comes.
+      DWORD pret = 0, lus = 0;
+      if (!WinHttpQueryDataAvailable(requete, &pret)) return false;
+      if (pret == 0) return true;
+      if (!WinHttpReadData(requete, tampon.data(), std::min<DWORD>(pret, static_cast<DWORD>(tampon.size())), &lus)) {
+        return false;
+      }
       if (lus == 0) return true;
       if (surOctets && !surOctets(tampon.data(), lus)) return false;
     }
