@@ -304,6 +304,7 @@ void calculSuite(const Json& projet, Json& calcul, const OptionsCalcul& opts) {
   ed.fondPlat = pr.plat();
   ed.diamant = dm.demande && dm.actif();
   ed.P = P, ed.netPose = netPose, ed.baseNet = baseNet, ed.baseMatiere = mat.baseMatiere;
+  ed.marches = marchesPosees(sous(projet, "items"));
   ed.sameMemb = rl.sameMemb;
   ed.murs = zMurs, ed.fond = zFond;
   ed.W = W, ed.Wf = Wf, ed.rouleau = rouleau;

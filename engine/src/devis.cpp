@@ -65,10 +65,6 @@ std::string libelleCatalogue(const Json* libs, const std::string& code, const st
 
 namespace {
 
-bool estTypeEscalier(const std::string& t) {
-  return t == "droit" || t == "angle" || t == "roman" || t == "droitExt" || t == "romanExt";
-}
-
 std::string nomColoris(const ChoixZone& z) {
   const Gamme* g = catalogue().gamme(z.g);
   bool libre = z.c == "__libre" || z.c.empty() || (g && g->col && g->col->empty());
@@ -133,15 +129,13 @@ std::vector<LigneDevis> lignesPoseEtMembrane(const Json& projet, const EntreesDe
 
   // 2 and 3. Steps, then each element in list order.
   const Json* items = champ(projet, "items");
-  double marches = 0, polys = 0;
+  double polys = 0;
   if (items && items->is_array()) {
     for (const auto& it : *items) {
-      std::string t = saisie::texte(it, "type");
-      if (estTypeEscalier(t)) marches += std::max(t == "droit" ? 0.0 : 1.0, arrondiJs(saisie::nombre(it, "n")));
-      if (t == "poly") polys += 1;
+      if (saisie::texte(it, "type") == "poly") polys += 1;
     }
   }
-  ajouter("Marcheescalier", "Pose escalier", marches, "marche");
+  ajouter("Marcheescalier", "Pose escalier", e.marches, "marche");
   if (items && items->is_array()) {
     int n = 0;
     for (const auto& it : *items) {

@@ -3,6 +3,7 @@
 // plan geometry. Whole calculations are in tests/golden/calcul.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -335,7 +336,7 @@ TEST(CalculEntree, GardesSurLesValeursExtremes) {
       {rect({{"laize", "1,65"}, {"fondMeme", false}, {"fLaize", "0,04"}}), "Laize du fond (0,04 m) inférieure ou égale"},
       {rect({{"recouv", 200}}), "Laize des murs et du fond (1,65 m) inférieure ou égale au recouvrement (2,00 m)"},
       {rect({{"L", 800}}), "Longueur de 800,00 m hors d’échelle"},
-      {rect({{"L", "1e308"}, {"l", -1e308}}), "Longueur de"},
+      {rect({{"L", "1e308"}, {"l", -1e308}}), "Longueur hors d’échelle : le calcul retient 500,00 m"},
       {Json{{"shape", "ovale"}, {"L", 2000}, {"l", 900}, {"diamant", true}, {"dL", 3000}, {"dD", 1e6}},
        "Longueur de 2\u202f000,00 m hors d’échelle"},
       {rect({{"h1", 1e300}, {"h2", -1e300}, {"fond", "pente"}}), "Hauteur petit bain"},
@@ -356,6 +357,53 @@ TEST(CalculEntree, GardesSurLesValeursExtremes) {
     if (*c.message) EXPECT_TRUE(contient(r, c.message)) << c.projet.dump().substr(0, 200) << "\n" << r["warns"].dump();
     for (const auto& d : r["decoupes"]) EXPECT_LE(d["nl"].get<double>(), 1e6);
   }
+}
+
+// A figure that is no slip of the unit is not written out again in full.
+TEST(CalculEntree, DimensionHorsDechelleSansChiffreAbsurde) {
+  struct Cas {
+    Json projet;
+    const char* message;
+  } cas[] = {
+      {rect({{"L", 800}}), "Longueur de 800,00 m hors d’échelle : le calcul retient 500,00 m ; vérifiez l’unité."},
+      {rect({{"L", 999999}}), "Longueur de 999\u202f999,00 m hors d’échelle : le calcul retient 500,00 m ; vérifiez l’unité."},
+      {rect({{"L", 1e6}}), "Longueur hors d’échelle : le calcul retient 500,00 m ; vérifiez l’unité."},
+      {rect({{"L", "1e308"}}), "Longueur hors d’échelle : le calcul retient 500,00 m ; vérifiez l’unité."},
+      {rect({{"l", -1e308}}), "Largeur hors d’échelle : le calcul retient -500,00 m ; vérifiez l’unité."},
+      {Json{{"shape", "libre"}, {"L", 5}, {"S", 1e200}, {"P", 20}},
+       "Surface au sol hors d’échelle : le calcul retient 250\u202f000,00 m² ; vérifiez l’unité."},
+  };
+  for (const auto& c : cas) {
+    auto m = messages(calc(c.projet));
+    EXPECT_NE(std::find(m.begin(), m.end(), c.message), m.end()) << c.message << "\n" << Json(m).dump();
+    for (const auto& t : m) EXPECT_LT(t.size(), 300u) << t.substr(0, 120);
+  }
+}
+
+// The labour line is paid on the steps the surfaces were measured with.
+TEST(CalculEntree, PoseEscalierSurLesMarchesRetenues) {
+  auto marches = [](const Json& items) {
+    Json c = calc(rect({{"items", items}}));
+    for (const auto& l : c["devis"])
+      if (l["code"] == "Marcheescalier") return l["qte"].get<double>();
+    return 0.0;
+  };
+  Json beaucoup = Json::array();
+  for (int i = 0; i < 250; ++i) beaucoup.push_back(Json{{"type", "angle"}, {"n", 2}});
+  struct Cas {
+    const char* nom;
+    Json items;
+    double attendu;
+  } cas[] = {
+      {"typed count", Json::array({Json{{"type", "droit"}, {"n", 4}}, Json{{"type", "angle"}, {"n", "3,4"}}}), 7},
+      {"1e9 steps", Json::array({Json{{"type", "droit"}, {"n", 1e9}}}), qv::kMarchesMax},
+      {"1e308 steps and a Roman step", Json::array({Json{{"type", "roman"}, {"n", "1e308"}}, Json{{"type", "roman"}, {"n", 2}}}),
+       qv::kMarchesMax + 2},
+      {"no count: the template's", Json::array({Json{{"type", "droitExt"}}}), 3},
+      {"bought steps are not laid", Json::array({Json{{"type", "poly"}, {"n", 6}}}), 0},
+      {"elements beyond those calculated", beaucoup, 2 * qv::kElementsMax},
+  };
+  for (const auto& c : cas) EXPECT_EQ(marches(c.items), c.attendu) << c.nom;
 }
 
 // ---- Elements --------------------------------------------------------------------
