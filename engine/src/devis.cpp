@@ -2,6 +2,7 @@
 // membrane supply, then the supplies and the free lines; and the totals.
 #include "devis.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "arrondis.hpp"
@@ -184,16 +185,17 @@ std::vector<LigneDevis> lignesPoseEtMembrane(const Json& projet, const EntreesDe
     const ChoixZone* z;
     double largeur, longueur, aire;
     bool consommee;
+    int calepinage;  // rolls the cutting plan needs, 0 when unknown
   };
   std::vector<Zone> zones;
   if (e.sameMemb) {
     zones.push_back({"ensemble", &e.murs, e.W, e.rouleau, posee ? e.poseMurs + e.poseFond : e.matLisse,
-                     e.zonesConsommees.count("murs") || e.zonesConsommees.count("fond")});
+                     e.zonesConsommees.count("murs") || e.zonesConsommees.count("fond"), e.rouleauxMurs});
   } else {
     zones.push_back({" (murs)", &e.murs, e.W, e.rouleau, posee ? e.poseMurs : e.matMurs,
-                     e.zonesConsommees.count("murs") > 0});
+                     e.zonesConsommees.count("murs") > 0, e.rouleauxMurs});
     zones.push_back({" (fond)", &e.fond, e.Wf, e.rlFond, posee ? e.poseFond : e.matFond,
-                     e.zonesConsommees.count("fond") > 0});
+                     e.zonesConsommees.count("fond") > 0, e.rouleauxFond});
   }
   const Json* codes = champ(projet, "codes");
   auto lie = [&](const std::string& cle) { return !cle.empty() && codes && saisie::vrai(*codes, cle.c_str()); };
@@ -203,6 +205,8 @@ std::vector<LigneDevis> lignesPoseEtMembrane(const Json& projet, const EntreesDe
     if (rouleaux) {
       double aire = z.largeur * z.longueur;
       double k = aire > 0 && z.aire > 0 ? plafondCompte(z.aire / aire) : 0;
+      // Rolls are sold whole: as many as the strips can really be cut from.
+      if (k > 0) k = std::max(k, static_cast<double>(z.calepinage));
       q = k * aire;
       suffixe = ", " + formatNombre(k, e.loc, 0) + (k > 1 ? " rouleaux entiers de " : " rouleau entier de ") +
                 formatNombre(z.largeur, e.loc, 2) + " × " + formatNombre(z.longueur, e.loc, 0) + " m";

@@ -406,6 +406,46 @@ TEST(CalculEntree, PoseEscalierSurLesMarchesRetenues) {
   for (const auto& c : cas) EXPECT_EQ(marches(c.items), c.attendu) << c.nom;
 }
 
+// The sheet's roll count is ⌈rolls⌉ per zone; the strips of this pool cannot
+// be cut from 4 rolls (the plan proves 5): once the plan is consulted the
+// sheet says so and a quote in whole rolls sells 5.
+TEST(CalculEntree, RouleauxQueLeCalepinageDemande) {
+  Json p{{"shape", "rect"}, {"L", 13.86}, {"l", 5.57}, {"fond", "plat"}, {"h1", 1.19},
+         {"items", Json::array({Json{{"type", "droit"}, {"n", 3}}})},
+         {"opts", Json{{"fournir", true}, {"memb", "rouleau"}}}};
+  auto appel = [](const Json& args) { return qv::parseJson(qv::appeler("calc", args.dump())); };
+  auto membrane = [](const Json& c) {
+    for (const auto& l : c["devis"])
+      if (l["lib"].get<std::string>().rfind("Fourniture membrane CGT", 0) == 0) return l;
+    return Json();
+  };
+  Json vite = appel(Json{{"projet", p}});
+  EXPECT_EQ(vite["rollsN"], 4);
+  EXPECT_FALSE(vite.contains("rollsCalepinage"));
+  EXPECT_FALSE(vite["rollsInfo"][0].contains("calepinage"));
+  EXPECT_DOUBLE_EQ(membrane(vite)["qte"].get<double>(), 165);
+
+  Json plan = appel(Json{{"projet", p}, {"calepinage", true}});
+  EXPECT_EQ(plan["rollsN"], 4);  // the zone's own count stays
+  EXPECT_EQ(plan["rollsCalepinage"], 5);
+  EXPECT_EQ(plan["rollsInfo"][0]["calepinage"], 5);
+  EXPECT_DOUBLE_EQ(membrane(plan)["qte"].get<double>(), 206.25);
+  EXPECT_NE(membrane(plan)["lib"].get<std::string>().find(", 5 rouleaux entiers de 1,65 × 25 m"), std::string::npos);
+  // Sold per m², the quote does not change.
+  p["opts"]["memb"] = "m2";
+  EXPECT_EQ(membrane(appel(Json{{"projet", p}, {"calepinage", true}}))["qte"], membrane(appel(Json{{"projet", p}}))["qte"]);
+
+  // A pool whose strips fit the sheet's count: the plan agrees with it, per zone too.
+  Json deux = rect({{"fondMeme", false}, {"fGamme", "aquacolor"}, {"fColoris", "White"}, {"fLaize", "1.65"}});
+  Json d = appel(Json{{"projet", deux}, {"calepinage", true}, {"lang", "fr"}});
+  ASSERT_EQ(d["rollsInfo"].size(), 2u);
+  EXPECT_EQ(d["rollsCalepinage"], d["rollsN"]);
+  for (const auto& z : d["rollsInfo"]) EXPECT_LE(z["calepinage"].get<double>(), std::ceil(z["rolls"].get<double>() - 1e-9));
+  // The screen's entry consults it the same way.
+  Json e = qv::parseJson(qv::appeler("ecran", Json{{"projet", p}, {"calepinage", true}}.dump()));
+  EXPECT_EQ(e["calcul"]["rollsCalepinage"], 5);
+}
+
 // ---- Elements --------------------------------------------------------------------
 
 TEST(CalculElements, JouesEtHauteursAutomatiques) {
