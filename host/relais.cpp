@@ -17,11 +17,19 @@
 
 #include "chemins.hpp"
 #include "prise.hpp"
+#include "redirection.hpp"
 #ifdef _WIN32
 #include "sortant_winhttp.hpp"
 #endif
 
 namespace hote {
+
+#ifdef _WIN32
+// No OpenSSL here: the system's own client, with its proxy and certificate store.
+using ClientSortant = ClientWinHttp;
+#else
+using ClientSortant = httplib::ClientImpl;
+#endif
 
 namespace {
 
@@ -32,6 +40,8 @@ using namespace std::chrono_literals;
 constexpr std::size_t kPlafond = 4194304;
 // Bytes read ahead of the page at most: the body is streamed, never held whole.
 constexpr std::size_t kAvance = 256 * 1024;
+// Hops of a redirect chain followed at most, as the usual HTTP clients do.
+constexpr int kSautsMax = 20;
 
 void erreur(httplib::Response& res, int statut, const char* code) {
   res.status = statut;
@@ -50,36 +60,6 @@ bool estBoucle(const std::string& hote) {
   if (hote == "localhost" || hote == "::1") return true;
   in_addr a{};
   return inet_pton(AF_INET, hote.c_str(), &a) == 1 && (ntohl(a.s_addr) >> 24) == 127;
-}
-
-bool lirePort(const std::string& texte, int& port) {
-  if (texte.empty() || texte.size() > 5 || texte.find_first_not_of("0123456789") != std::string::npos) return false;
-  port = std::stoi(texte);
-  return port > 0 && port < 65536;
-}
-
-// "host", "host:port", "[v6]" or "[v6]:port".
-bool lireHotePort(const std::string& t, std::string& hote, int& port) {
-  std::string h = t, p;
-  if (!t.empty() && t[0] == '[') {
-    std::size_t f = t.find(']');
-    if (f == std::string::npos) return false;
-    h = t.substr(1, f - 1);
-    std::string r = t.substr(f + 1);
-    if (!r.empty()) {
-      if (r[0] != ':') return false;
-      p = r.substr(1);
-      if (p.empty()) return false;
-    }
-  } else if (std::size_t c = t.rfind(':'); c != std::string::npos) {
-    h = t.substr(0, c);
-    p = t.substr(c + 1);
-    if (p.empty() || h.find(':') != std::string::npos) return false;
-  }
-  if (h.empty() || contientControle(h) || h.find_first_of("/?#@\\%") != std::string::npos) return false;
-  if (!p.empty() && !lirePort(p, port)) return false;
-  hote = h;
-  return true;
 }
 
 Relais::Origine lireOrigine(std::string t) {
@@ -161,22 +141,27 @@ struct Echange {
   std::deque<std::string> morceaux;
   std::size_t enAvance = 0;
   std::size_t recus = 0;
-#ifdef _WIN32
-  // No OpenSSL here: the system's own client, with its proxy and certificate store.
-  std::unique_ptr<ClientWinHttp> client;
-#else
-  std::unique_ptr<httplib::ClientImpl> client;
-#endif
+  std::shared_ptr<ClientSortant> client;  // of the hop under way
   Horloge::time_point limite;
   int connexion = -1;
 
   void annuler() {
+    std::shared_ptr<httplib::ClientImpl> c;
     {
       std::lock_guard<std::mutex> l(m);
       annule = true;
+      c = client;
     }
     cv.notify_all();
-    client->stop();
+    if (c) c->stop();
+  }
+
+  // The client of the next hop, unless the exchange was cancelled meanwhile.
+  bool prendre(std::shared_ptr<ClientSortant> c) {
+    std::lock_guard<std::mutex> l(m);
+    if (annule) return false;
+    client = std::move(c);
+    return true;
   }
 
   // Waits until `pret` holds; false when the time limit passes, the page goes
@@ -238,58 +223,89 @@ void Relais::traiter(const httplib::Request& req, httplib::Response& res, int co
   auto e = std::make_shared<Echange>();
   e->connexion = connexion;
   e->limite = Horloge::now() + delai_;
-#ifdef _WIN32
-  e->client = std::make_unique<ClientWinHttp>(o.hote, o.port, o.https);
-#else
-  if (o.https) e->client = std::make_unique<httplib::SSLClient>(o.hote, o.port);
-  else e->client = std::make_unique<httplib::ClientImpl>(o.hote, o.port);
-#endif
-  const auto s = std::chrono::duration_cast<std::chrono::seconds>(delai_);
-  const auto us = std::chrono::duration_cast<std::chrono::microseconds>(delai_ - s);
-  e->client->set_connection_timeout(s.count(), us.count());
-  e->client->set_read_timeout(s.count(), us.count());
-  e->client->set_write_timeout(s.count(), us.count());
-  e->client->set_keep_alive(false);
-  // The target is already in its escaped form; encoding it again would change the query.
-  e->client->set_url_encode(false);
-  e->client->set_follow_location(true);
-  if (!o.proxyHote.empty()) {
-    e->client->set_proxy(o.proxyHote, o.proxyPort);
-    if (!o.proxyUtilisateur.empty()) e->client->set_proxy_basic_auth(o.proxyUtilisateur, o.proxyMotDePasse);
-  }
 
-  httplib::Headers entetes{{"Accept", "application/json"}, {"User-Agent", "Tovelisk/1.18 (Windows)"}};
+  const Adresse origine{o.https, o.hote, o.port, cible};
   const std::string autorisation = req.get_header_value("X-Authorization");
-  if (!autorisation.empty()) entetes.emplace("X-Authorization", autorisation);
+  const auto delai = delai_;
 
-  std::thread([e, cible, entetes] {
-    auto r = e->client->Get(
-        cible, entetes,
-        [e](const httplib::Response& rep) {
-          std::lock_guard<std::mutex> l(e->m);
-          e->statut = rep.status;
-          e->type = rep.get_header_value("Content-Type");
-          e->entetes = true;
-          e->cv.notify_all();
-          return !e->annule;
-        },
-        [e](const char* octets, std::size_t n) {
-          std::unique_lock<std::mutex> l(e->m);
-          e->cv.wait(l, [&] { return e->annule || e->enAvance < kAvance; });
-          if (e->annule) return false;
-          const std::size_t k = std::min(n, kPlafond - e->recus);
-          if (k > 0) {
-            e->morceaux.emplace_back(octets, k);
-            e->enAvance += k;
-            e->recus += k;
+  std::thread([e, configuree = o, origine, autorisation, delai] {
+    // Redirects are followed here, hop by hop, rather than by the client: the
+    // service key goes only to the configured origin, and a hop from TLS to
+    // plain HTTP ends the exchange as an unreachable service.
+    Adresse adresse = origine;
+    bool reussi = false;
+    bool redirige = false;
+    for (int saut = 0; saut <= kSautsMax; ++saut) {
+      Relais::Origine o = configuree;
+      if (saut > 0) {
+        o = Relais::Origine{true, adresse.https, adresse.hote, adresse.port};
+        appliquerProxy(o);
+      }
+#ifdef _WIN32
+      auto client = std::make_shared<ClientSortant>(o.hote, o.port, o.https);
+#else
+      std::shared_ptr<ClientSortant> client;
+      if (o.https) client = std::make_shared<httplib::SSLClient>(o.hote, o.port);
+      else client = std::make_shared<httplib::ClientImpl>(o.hote, o.port);
+#endif
+      const auto s = std::chrono::duration_cast<std::chrono::seconds>(delai);
+      const auto us = std::chrono::duration_cast<std::chrono::microseconds>(delai - s);
+      client->set_connection_timeout(s.count(), us.count());
+      client->set_read_timeout(s.count(), us.count());
+      client->set_write_timeout(s.count(), us.count());
+      client->set_keep_alive(false);
+      // The target is already in its escaped form; encoding it again would change the query.
+      client->set_url_encode(false);
+      client->set_follow_location(false);
+      if (!o.proxyHote.empty()) {
+        client->set_proxy(o.proxyHote, o.proxyPort);
+        if (!o.proxyUtilisateur.empty()) client->set_proxy_basic_auth(o.proxyUtilisateur, o.proxyMotDePasse);
+      }
+      if (!e->prendre(client)) break;
+
+      httplib::Headers entetes{{"Accept", "application/json"}, {"User-Agent", "Tovelisk/1.18 (Windows)"}};
+      if (!autorisation.empty() && memeOrigine(adresse, origine)) entetes.emplace("X-Authorization", autorisation);
+
+      std::string location;
+      redirige = false;
+      reussi = static_cast<bool>(client->Get(
+          adresse.cible, entetes,
+          [&](const httplib::Response& rep) {
+            if (estRedirection(rep.status) && rep.has_header("Location")) {
+              // Its body is of no use: the connection is dropped at once.
+              location = rep.get_header_value("Location");
+              redirige = true;
+              return false;
+            }
+            std::lock_guard<std::mutex> l(e->m);
+            e->statut = rep.status;
+            e->type = rep.get_header_value("Content-Type");
+            e->entetes = true;
             e->cv.notify_all();
-          }
-          // Stopping here closes the upstream body: nothing past the cap is read.
-          return e->recus < kPlafond;
-        });
+            return !e->annule;
+          },
+          [e](const char* octets, std::size_t n) {
+            std::unique_lock<std::mutex> l(e->m);
+            e->cv.wait(l, [&] { return e->annule || e->enAvance < kAvance; });
+            if (e->annule) return false;
+            const std::size_t k = std::min(n, kPlafond - e->recus);
+            if (k > 0) {
+              e->morceaux.emplace_back(octets, k);
+              e->enAvance += k;
+              e->recus += k;
+              e->cv.notify_all();
+            }
+            // Stopping here closes the upstream body: nothing past the cap is read.
+            return e->recus < kPlafond;
+          }));
+      if (!redirige) break;
+      auto suivante = suivreRedirection(adresse, location);
+      if (!suivante) break;
+      adresse = *suivante;
+    }
     std::lock_guard<std::mutex> l(e->m);
     e->fini = true;
-    e->rompu = !r && e->recus < kPlafond;
+    e->rompu = (redirige || !reussi) && e->recus < kPlafond;
     e->cv.notify_all();
   }).detach();
 

@@ -18,5 +18,7 @@ for g in scripts/gen-www-*.mjs; do
   [ -e "$g" ] || continue
   node "$g" "$tmp"
 done
-rsync -a --checksum --delete "$tmp/" "$B/www/"
+# No -t: with --checksum, rsync would still give every unchanged file the
+# staging copy's fresh time, and the host would be re-embedded and relinked.
+rsync -rlp --checksum --delete "$tmp/" "$B/www/"
 rm -rf "$tmp"

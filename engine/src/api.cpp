@@ -53,13 +53,22 @@ Json entreeOutils(const Json& args) {
   return Json{{"erreur", "opération inconnue"}};
 }
 
+// With "calepinage": true the cutting plan is consulted too (see calculerAvecCalepinage).
+Json entreeCalc(const Json& args) {
+  if (champ(args, "calepinage") != true) return entreeCalcul(args);
+  OptionsCalcul o;
+  o.lang = texte(args, "lang", "fr");
+  o.loc = texte(args, "loc", "fr-FR");
+  return calculerAvecCalepinage(champ(args, "projet"), o);
+}
+
 using Entree = Json (*)(const Json&);
 // Entries of the engine. Each takes the parsed argument object (null when the
 // text was not JSON) and returns its answer.
 const std::pair<const char*, Entree> kEntrees[] = {
     {"version", entreeVersion},
     {"outils", entreeOutils},
-    {"calc", entreeCalcul},
+    {"calc", entreeCalc},
     {"ecran", entreeEcran},
     {"devis-sections", entreeDevisSections},
     {"pose-textes", entreeTextesPose},

@@ -104,6 +104,8 @@ const Borne kBornes[] = {
     {"dD", "Profondeur de la pointe de diamant", 100},
 };
 
+const double kFigureLisible = 1e6;
+
 void bornerDimensions(Json& p, Releve& rel) {
   for (const Borne& b : kBornes) {
     if (!donne(p, b.cle)) continue;
@@ -111,8 +113,11 @@ void bornerDimensions(Json& p, Releve& rel) {
     if (std::fabs(v) <= b.max) continue;
     double borne = v < 0 ? -b.max : b.max;
     std::string unite = std::string(b.cle) == "S" ? " m²" : " m";
-    rel.avertir(std::string(b.nom) + " de " + rel.f(v) + unite + " hors d’échelle : le calcul retient " +
-                rel.f(borne) + unite + " ; vérifiez l’unité.");
+    // A figure of seven digits or more is no slip of the unit: written out in
+    // full it would only bury the message (1e308 has 309 digits).
+    const std::string saisi = std::fabs(v) < kFigureLisible ? " de " + rel.f(v) + unite : std::string();
+    rel.avertir(std::string(b.nom) + saisi + " hors d’échelle : le calcul retient " + rel.f(borne) + unite +
+                " ; vérifiez l’unité.");
     p[b.cle] = borne;
   }
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "calcul.hpp"
+#include "calepinage_entree.hpp"
 #include "dessin.hpp"
 #include "elements.hpp"
 #include "plan_geo.hpp"
@@ -98,7 +99,7 @@ Json entreeEcran(const Json& args) {
   } else {
     projet = champ(args, "projet");
   }
-  Json calcul = calculer(projet, o);
+  Json calcul = champ(args, "calepinage") == true ? calculerAvecCalepinage(projet, o) : calculer(projet, o);
   if (champ(args, "coupe") == true) out["coupe"] = coupeLongitudinale(projetDeTravail(projet, o), calcul, o.loc);
   out["calcul"] = std::move(calcul);
   return out;

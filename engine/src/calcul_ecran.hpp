@@ -27,7 +27,9 @@ Json positionsExterieures(const Json& items, size_t nb, const Profil& pr);
 // {"projet", "changement"?, "coupe"?, "lang", "loc"} → {"projet" (after the
 // change, when one is given), "avis" (what the change refused), "calcul" (as
 // the entry "calc" answers) and, when "coupe" is true, "coupe" (as the entry
-// "dessins" draws it), both from the same calculation.
+// "dessins" draws it), both from the same calculation. With "calepinage":
+// true the calculation consults the cutting plan (the page does so once the
+// typing has paused).
 Json entreeEcran(const Json& args);
 
 }  // namespace qv

@@ -304,6 +304,11 @@ void calculSuite(const Json& projet, Json& calcul, const OptionsCalcul& opts) {
   ed.fondPlat = pr.plat();
   ed.diamant = dm.demande && dm.actif();
   ed.P = P, ed.netPose = netPose, ed.baseNet = baseNet, ed.baseMatiere = mat.baseMatiere;
+  ed.marches = marchesPosees(sous(projet, "items"));
+  for (const auto& [zone, n] : opts.calepinage) {
+    if (zone == "Fond") ed.rouleauxFond = n;
+    else ed.rouleauxMurs = n;
+  }
   ed.sameMemb = rl.sameMemb;
   ed.murs = zMurs, ed.fond = zFond;
   ed.W = W, ed.Wf = Wf, ed.rouleau = rouleau;
@@ -334,6 +339,18 @@ void calculSuite(const Json& projet, Json& calcul, const OptionsCalcul& opts) {
   calcul["rollsInfo"] = rollsInfoJson(rl);
   calcul["rolls"] = rl.rolls;
   calcul["rollsN"] = rl.rollsN;
+  if (!opts.calepinage.empty()) {
+    // The zone's own count stays; what the cut needs comes beside it.
+    double total = 0;
+    for (size_t i = 0; i < rl.zones.size(); ++i) {
+      const double n = plafondCompte(rl.zones[i].rolls, 0);
+      auto it = opts.calepinage.find(rl.zones[i].zone);
+      const double plan = it == opts.calepinage.end() ? n : it->second;
+      calcul["rollsInfo"][i]["calepinage"] = plan;
+      total += std::max(n, plan);
+    }
+    calcul["rollsCalepinage"] = total;
+  }
   calcul["rollM2"] = rl.rollM2;
   calcul["accRows"] = accRowsJson(rows);
   Json& calep = calcul["calep"];

@@ -478,6 +478,25 @@ Json emballageSeul(const Json& spec, const OptionsPlan& op) {
 
 }  // namespace
 
+std::map<std::string, int> rouleauxCalepinage(const Json& projet, const Json& calcul, const std::string& lang,
+                                              const std::string& loc) {
+  std::map<std::string, int> r;
+  const PlanCalep plan = construirePlan(entreeCalep(projet, calcul, lang, loc));
+  for (const auto& g : plan.groupes) {
+    if (g.info.k == "ad") continue;
+    const OptimumGroupe& o = g.optimum;
+    r[g.info.zone] = !o.calcule ? static_cast<int>(g.rolls.size()) : o.prouve ? o.minimum : o.minorant;
+  }
+  return r;
+}
+
+Json calculerAvecCalepinage(const Json& projet, const OptionsCalcul& o) {
+  Json repare = reparerProjet(projet, langueNormalisee(o.lang));
+  OptionsCalcul avec = o;
+  avec.calepinage = rouleauxCalepinage(repare, calculer(repare, o), o.lang, o.loc);
+  return calculer(projet, avec);
+}
+
 Json entreePlan(const Json& args) {
   const Json& o0 = sous(args, "options");
   const Json& o = o0.is_object() ? o0 : args;

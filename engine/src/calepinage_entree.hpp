@@ -1,8 +1,10 @@
 // What the cutting plan reads from the record and the finished calculation,
 // and the engine entry "plan".
 #pragma once
+#include <map>
 #include <string>
 
+#include "calcul.hpp"
 #include "calepinage.hpp"
 #include "json.hpp"
 
@@ -20,6 +22,16 @@ void piecesElements(const Json& projet, const Json& calcul, EntreeCalep& e);
 // trimmed and lower-cased; "ad|" manufacturer "|" colour "|1.65" for anti-slip.
 std::string identiteMembrane(const std::string& gamme, const std::string& coloris, const std::string& colorisLibre,
                              const std::string& laize);
+
+// Rolls the cutting plan proves it needs, by roll zone ("Murs et fond",
+// "Murs", "Fond"; the anti-slip group has no roll zone): the exact search's
+// minimum when it proved it, else the lower bound every packing reaches.
+std::map<std::string, int> rouleauxCalepinage(const Json& projet, const Json& calcul, const std::string& lang,
+                                              const std::string& loc);
+
+// A whole calculation with the cutting plan consulted (several milliseconds:
+// off the keystroke path). `projet` as the entry "calc" takes it.
+Json calculerAvecCalepinage(const Json& projet, const OptionsCalcul& o);
 
 // Engine entry "plan": {"projet": record | text | absent, "lang", "loc",
 // "options": {"brut", "regroupement", "variante", "exact", "budget",

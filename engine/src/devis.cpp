@@ -2,6 +2,7 @@
 // membrane supply, then the supplies and the free lines; and the totals.
 #include "devis.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "arrondis.hpp"
@@ -64,10 +65,6 @@ std::string libelleCatalogue(const Json* libs, const std::string& code, const st
 // ---- Labour, options and membrane ----------------------------------------------
 
 namespace {
-
-bool estTypeEscalier(const std::string& t) {
-  return t == "droit" || t == "angle" || t == "roman" || t == "droitExt" || t == "romanExt";
-}
 
 std::string nomColoris(const ChoixZone& z) {
   const Gamme* g = catalogue().gamme(z.g);
@@ -133,15 +130,13 @@ std::vector<LigneDevis> lignesPoseEtMembrane(const Json& projet, const EntreesDe
 
   // 2 and 3. Steps, then each element in list order.
   const Json* items = champ(projet, "items");
-  double marches = 0, polys = 0;
+  double polys = 0;
   if (items && items->is_array()) {
     for (const auto& it : *items) {
-      std::string t = saisie::texte(it, "type");
-      if (estTypeEscalier(t)) marches += std::max(t == "droit" ? 0.0 : 1.0, arrondiJs(saisie::nombre(it, "n")));
-      if (t == "poly") polys += 1;
+      if (saisie::texte(it, "type") == "poly") polys += 1;
     }
   }
-  ajouter("Marcheescalier", "Pose escalier", marches, "marche");
+  ajouter("Marcheescalier", "Pose escalier", e.marches, "marche");
   if (items && items->is_array()) {
     int n = 0;
     for (const auto& it : *items) {
@@ -190,16 +185,17 @@ std::vector<LigneDevis> lignesPoseEtMembrane(const Json& projet, const EntreesDe
     const ChoixZone* z;
     double largeur, longueur, aire;
     bool consommee;
+    int calepinage;  // rolls the cutting plan needs, 0 when unknown
   };
   std::vector<Zone> zones;
   if (e.sameMemb) {
     zones.push_back({"ensemble", &e.murs, e.W, e.rouleau, posee ? e.poseMurs + e.poseFond : e.matLisse,
-                     e.zonesConsommees.count("murs") || e.zonesConsommees.count("fond")});
+                     e.zonesConsommees.count("murs") || e.zonesConsommees.count("fond"), e.rouleauxMurs});
   } else {
     zones.push_back({" (murs)", &e.murs, e.W, e.rouleau, posee ? e.poseMurs : e.matMurs,
-                     e.zonesConsommees.count("murs") > 0});
+                     e.zonesConsommees.count("murs") > 0, e.rouleauxMurs});
     zones.push_back({" (fond)", &e.fond, e.Wf, e.rlFond, posee ? e.poseFond : e.matFond,
-                     e.zonesConsommees.count("fond") > 0});
+                     e.zonesConsommees.count("fond") > 0, e.rouleauxFond});
   }
   const Json* codes = champ(projet, "codes");
   auto lie = [&](const std::string& cle) { return !cle.empty() && codes && saisie::vrai(*codes, cle.c_str()); };
@@ -209,6 +205,8 @@ std::vector<LigneDevis> lignesPoseEtMembrane(const Json& projet, const EntreesDe
     if (rouleaux) {
       double aire = z.largeur * z.longueur;
       double k = aire > 0 && z.aire > 0 ? plafondCompte(z.aire / aire) : 0;
+      // Rolls are sold whole: as many as the strips can really be cut from.
+      if (k > 0) k = std::max(k, static_cast<double>(z.calepinage));
       q = k * aire;
       suffixe = ", " + formatNombre(k, e.loc, 0) + (k > 1 ? " rouleaux entiers de " : " rouleau entier de ") +
                 formatNombre(z.largeur, e.loc, 2) + " × " + formatNombre(z.longueur, e.loc, 0) + " m";

@@ -67,6 +67,12 @@ struct EntreesDevis {
   double P = 0, netPose = 0;
   double baseNet = 0;      // measurement lines neither flat-rate nor deductions
   double baseMatiere = 0;  // labour base on material
+  // Steps of the straight, corner, Roman and extension steps, as the surfaces
+  // counted them (bounded per element): the labour is paid on what is built.
+  double marches = 0;
+  // Rolls the cutting plan needs for the walls (or walls and floor) and for a
+  // separate floor, 0 when it was not consulted: whole rolls are sold by them.
+  int rouleauxMurs = 0, rouleauxFond = 0;
   // membranes
   bool sameMemb = true;
   ChoixZone murs, fond;

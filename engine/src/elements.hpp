@@ -28,6 +28,9 @@ Marches geometrieMarches(const Json& el, const std::string& type, int n, double 
 
 // Step count of an element as the calculation uses it (bounded).
 int nombreMarches(const Json& el, const std::string& type);
+// Steps of the straight, corner, Roman and extension steps among the elements
+// the calculation takes, each counted as above (bought steps excluded).
+int marchesPosees(const Json& items);
 // Numeric field of an element with its template default.
 double champElement(const Json& el, const char* cle);
 std::string typeElement(const Json& el);

@@ -72,6 +72,18 @@ int nombreMarches(const Json& el, const std::string& type) {
   return static_cast<int>(borner(n, bas, kMarchesMax));
 }
 
+int marchesPosees(const Json& items) {
+  if (!items.is_array()) return 0;
+  int total = 0;
+  const size_t nb = std::min(items.size(), static_cast<size_t>(kElementsMax));
+  for (size_t i = 0; i < nb; ++i) {
+    const std::string t = typeElement(items[i]);
+    if (t == "droit" || t == "angle" || t == "roman" || t == "droitExt" || t == "romanExt")
+      total += nombreMarches(items[i], t);
+  }
+  return total;
+}
+
 double Marches::S(int k) const {
   double s = 0;
   for (int i = 0; i < k && i < static_cast<int>(girons.size()); ++i) s += girons[i];

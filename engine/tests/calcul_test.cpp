@@ -3,6 +3,7 @@
 // plan geometry. Whole calculations are in tests/golden/calcul.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -335,7 +336,7 @@ TEST(CalculEntree, GardesSurLesValeursExtremes) {
       {rect({{"laize", "1,65"}, {"fondMeme", false}, {"fLaize", "0,04"}}), "Laize du fond (0,04 m) inférieure ou égale"},
       {rect({{"recouv", 200}}), "Laize des murs et du fond (1,65 m) inférieure ou égale au recouvrement (2,00 m)"},
       {rect({{"L", 800}}), "Longueur de 800,00 m hors d’échelle"},
-      {rect({{"L", "1e308"}, {"l", -1e308}}), "Longueur de"},
+      {rect({{"L", "1e308"}, {"l", -1e308}}), "Longueur hors d’échelle : le calcul retient 500,00 m"},
       {Json{{"shape", "ovale"}, {"L", 2000}, {"l", 900}, {"diamant", true}, {"dL", 3000}, {"dD", 1e6}},
        "Longueur de 2\u202f000,00 m hors d’échelle"},
       {rect({{"h1", 1e300}, {"h2", -1e300}, {"fond", "pente"}}), "Hauteur petit bain"},
@@ -356,6 +357,93 @@ TEST(CalculEntree, GardesSurLesValeursExtremes) {
     if (*c.message) EXPECT_TRUE(contient(r, c.message)) << c.projet.dump().substr(0, 200) << "\n" << r["warns"].dump();
     for (const auto& d : r["decoupes"]) EXPECT_LE(d["nl"].get<double>(), 1e6);
   }
+}
+
+// A figure that is no slip of the unit is not written out again in full.
+TEST(CalculEntree, DimensionHorsDechelleSansChiffreAbsurde) {
+  struct Cas {
+    Json projet;
+    const char* message;
+  } cas[] = {
+      {rect({{"L", 800}}), "Longueur de 800,00 m hors d’échelle : le calcul retient 500,00 m ; vérifiez l’unité."},
+      {rect({{"L", 999999}}), "Longueur de 999\u202f999,00 m hors d’échelle : le calcul retient 500,00 m ; vérifiez l’unité."},
+      {rect({{"L", 1e6}}), "Longueur hors d’échelle : le calcul retient 500,00 m ; vérifiez l’unité."},
+      {rect({{"L", "1e308"}}), "Longueur hors d’échelle : le calcul retient 500,00 m ; vérifiez l’unité."},
+      {rect({{"l", -1e308}}), "Largeur hors d’échelle : le calcul retient -500,00 m ; vérifiez l’unité."},
+      {Json{{"shape", "libre"}, {"L", 5}, {"S", 1e200}, {"P", 20}},
+       "Surface au sol hors d’échelle : le calcul retient 250\u202f000,00 m² ; vérifiez l’unité."},
+  };
+  for (const auto& c : cas) {
+    auto m = messages(calc(c.projet));
+    EXPECT_NE(std::find(m.begin(), m.end(), c.message), m.end()) << c.message << "\n" << Json(m).dump();
+    for (const auto& t : m) EXPECT_LT(t.size(), 300u) << t.substr(0, 120);
+  }
+}
+
+// The labour line is paid on the steps the surfaces were measured with.
+TEST(CalculEntree, PoseEscalierSurLesMarchesRetenues) {
+  auto marches = [](const Json& items) {
+    Json c = calc(rect({{"items", items}}));
+    for (const auto& l : c["devis"])
+      if (l["code"] == "Marcheescalier") return l["qte"].get<double>();
+    return 0.0;
+  };
+  Json beaucoup = Json::array();
+  for (int i = 0; i < 250; ++i) beaucoup.push_back(Json{{"type", "angle"}, {"n", 2}});
+  struct Cas {
+    const char* nom;
+    Json items;
+    double attendu;
+  } cas[] = {
+      {"typed count", Json::array({Json{{"type", "droit"}, {"n", 4}}, Json{{"type", "angle"}, {"n", "3,4"}}}), 7},
+      {"1e9 steps", Json::array({Json{{"type", "droit"}, {"n", 1e9}}}), qv::kMarchesMax},
+      {"1e308 steps and a Roman step", Json::array({Json{{"type", "roman"}, {"n", "1e308"}}, Json{{"type", "roman"}, {"n", 2}}}),
+       qv::kMarchesMax + 2},
+      {"no count: the template's", Json::array({Json{{"type", "droitExt"}}}), 3},
+      {"bought steps are not laid", Json::array({Json{{"type", "poly"}, {"n", 6}}}), 0},
+      {"elements beyond those calculated", beaucoup, 2 * qv::kElementsMax},
+  };
+  for (const auto& c : cas) EXPECT_EQ(marches(c.items), c.attendu) << c.nom;
+}
+
+// The sheet's roll count is ⌈rolls⌉ per zone; the strips of this pool cannot
+// be cut from 4 rolls (the plan proves 5): once the plan is consulted the
+// sheet says so and a quote in whole rolls sells 5.
+TEST(CalculEntree, RouleauxQueLeCalepinageDemande) {
+  Json p{{"shape", "rect"}, {"L", 13.86}, {"l", 5.57}, {"fond", "plat"}, {"h1", 1.19},
+         {"items", Json::array({Json{{"type", "droit"}, {"n", 3}}})},
+         {"opts", Json{{"fournir", true}, {"memb", "rouleau"}}}};
+  auto appel = [](const Json& args) { return qv::parseJson(qv::appeler("calc", args.dump())); };
+  auto membrane = [](const Json& c) {
+    for (const auto& l : c["devis"])
+      if (l["lib"].get<std::string>().rfind("Fourniture membrane CGT", 0) == 0) return l;
+    return Json();
+  };
+  Json vite = appel(Json{{"projet", p}});
+  EXPECT_EQ(vite["rollsN"], 4);
+  EXPECT_FALSE(vite.contains("rollsCalepinage"));
+  EXPECT_FALSE(vite["rollsInfo"][0].contains("calepinage"));
+  EXPECT_DOUBLE_EQ(membrane(vite)["qte"].get<double>(), 165);
+
+  Json plan = appel(Json{{"projet", p}, {"calepinage", true}});
+  EXPECT_EQ(plan["rollsN"], 4);  // the zone's own count stays
+  EXPECT_EQ(plan["rollsCalepinage"], 5);
+  EXPECT_EQ(plan["rollsInfo"][0]["calepinage"], 5);
+  EXPECT_DOUBLE_EQ(membrane(plan)["qte"].get<double>(), 206.25);
+  EXPECT_NE(membrane(plan)["lib"].get<std::string>().find(", 5 rouleaux entiers de 1,65 × 25 m"), std::string::npos);
+  // Sold per m², the quote does not change.
+  p["opts"]["memb"] = "m2";
+  EXPECT_EQ(membrane(appel(Json{{"projet", p}, {"calepinage", true}}))["qte"], membrane(appel(Json{{"projet", p}}))["qte"]);
+
+  // A pool whose strips fit the sheet's count: the plan agrees with it, per zone too.
+  Json deux = rect({{"fondMeme", false}, {"fGamme", "aquacolor"}, {"fColoris", "White"}, {"fLaize", "1.65"}});
+  Json d = appel(Json{{"projet", deux}, {"calepinage", true}, {"lang", "fr"}});
+  ASSERT_EQ(d["rollsInfo"].size(), 2u);
+  EXPECT_EQ(d["rollsCalepinage"], d["rollsN"]);
+  for (const auto& z : d["rollsInfo"]) EXPECT_LE(z["calepinage"].get<double>(), std::ceil(z["rolls"].get<double>() - 1e-9));
+  // The screen's entry consults it the same way.
+  Json e = qv::parseJson(qv::appeler("ecran", Json{{"projet", p}, {"calepinage", true}}.dump()));
+  EXPECT_EQ(e["calcul"]["rollsCalepinage"], 5);
 }
 
 // ---- Elements --------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "arrondis.hpp"
 #include "devis.hpp"
 #include "devis_saisie.hpp"
+#include "elements.hpp"
 
 using qv::Json;
 
@@ -49,7 +50,9 @@ TEST(Devis, ParticulierFondPlat) {
   auto p = projetBase();
   p["items"] = Json::parse(R"([{"type":"droit","n":4},{"type":"angle","n":"3,4"},{"type":"poly"},{"type":"plage"}])");
   p["opts"]["escspe"] = true;
-  auto l = lignes(p, entreesBase(), w);
+  auto e = entreesBase();
+  e.marches = qv::marchesPosees(p["items"]);
+  auto l = lignes(p, e, w);
   std::vector<std::string> codes;
   for (const auto& x : l) codes.push_back(x.code);
   std::vector<std::string> attendu = {"KVPPARTICUFP", "Marcheescalier", "banqpart", "posefeutre", "poserails",

@@ -150,3 +150,30 @@ test('damaged stored records: the defaults with whatever could be read, the text
   assert.deepEqual(page.erreursPage, []);
   await page.close();
 });
+
+test('damaged records loaded one after another are all kept aside, newest first, five at most', async () => {
+  const page = await ouvrir();
+  await page.evaluate((s) => localStorage.removeItem(s), SESSION);
+  await page.evaluate(() => { for (const k of Object.keys(localStorage)) if (k.startsWith('quilventaro-v1-illisible')) localStorage.removeItem(k); });
+  const abime = (nom) => `{"L":"7","client":{"nom":"${nom}"},"items":"x"}`;
+  // B comes back once: it moves to the front instead of taking a second place.
+  for (const nom of ['A', 'B', 'C', 'B', 'D', 'E', 'F', 'G']) {
+    await page.evaluate((t) => localStorage.setItem('quilventaro-v1', t), abime(nom));
+    await recharger(page);
+    assert.equal(await page.evaluate(() => window.__S().client.nom), nom);
+  }
+  const copies = await page.evaluate(() => Object.fromEntries(Object.keys(localStorage)
+    .filter((k) => k.startsWith('quilventaro-v1-illisible')).map((k) => [k, localStorage.getItem(k)])));
+  assert.deepEqual(copies, {
+    'quilventaro-v1-illisible': abime('G'),
+    'quilventaro-v1-illisible-2': abime('F'),
+    'quilventaro-v1-illisible-3': abime('E'),
+    'quilventaro-v1-illisible-4': abime('D'),
+    'quilventaro-v1-illisible-5': abime('B'),
+  });
+  // Loading again leaves them as they are.
+  await recharger(page);
+  assert.equal(await page.evaluate(() => localStorage.getItem('quilventaro-v1-illisible-5')), abime('B'));
+  assert.deepEqual(page.erreursPage, []);
+  await page.close();
+});

@@ -39,9 +39,9 @@ export function statutBrut(texte) {
  * A fake outside service on a free loopback port. Every request is recorded in
  * `requetes` ({ method, url, headers, ferme }); `gerer(req, res)` answers, or
  * the default answer echoes the request as JSON. `ferme` becomes true when the
- * relay closed the connection.
+ * relay closed the connection. `hote` is the loopback address it listens on.
  */
-export async function fauxService(gerer) {
+export async function fauxService(gerer, { hote = '127.0.0.1' } = {}) {
   const requetes = [];
   const sockets = new Set();
   const serveur = http.createServer((req, res) => {
@@ -54,11 +54,11 @@ export async function fauxService(gerer) {
     res.end(JSON.stringify({ url: req.url }));
   });
   serveur.on('connection', (s) => { sockets.add(s); s.on('close', () => sockets.delete(s)); });
-  await new Promise((r) => serveur.listen(0, '127.0.0.1', r));
+  await new Promise((r) => serveur.listen(0, hote, r));
   const port = serveur.address().port;
   return {
     port,
-    origine: `http://127.0.0.1:${port}`,
+    origine: `http://${hote}:${port}`,
     requetes,
     async close() {
       for (const s of sockets) s.destroy();

@@ -31,6 +31,13 @@ function gerer(req, res) {
     res.writeHead(200, { 'Content-Type': 'application/vnd.exemple+json; charset=utf-8', 'Set-Cookie': 'x=1',
       'X-Amont': 'oui', 'Access-Control-Allow-Origin': '*' });
     res.end('{"b":2}');
+  } else if (p.endsWith('/vers')) {
+    // Sends the relay to `u`, with the status `s` (302 by default).
+    res.writeHead(Number(url.searchParams.get('s') || 302), { Location: url.searchParams.get('u') });
+    res.end('ailleurs');
+  } else if (p === '/boucle') {
+    res.writeHead(302, { Location: '/boucle' });
+    res.end();
   } else if (p === '/redirige') {
     res.writeHead(302, { Location: '/arrivee?de=redirection' });
     res.end();
@@ -330,6 +337,106 @@ test('https origins are reached over TLS, with the certificate checked', async (
   assert.equal((await requete('/api/pappers/v2/entreprise?siren=2')).status, 504);
   assert.equal(vus.length, HOTE_WINDOWS ? 0 : 1);
 });
+
+test('redirects are followed; the service key goes only to the configured origin', async (t) => {
+  // Another host (127.0.0.2 is this machine too, under another address) and another port of the same host.
+  const ailleurs = await fauxService(null, { hote: '127.0.0.2' });
+  const autrePort = await fauxService();
+  t.after(() => Promise.all([ailleurs.close(), autrePort.close()]));
+  const societe = services.societe;
+  const vers = (u, s = 302) => `/vers?s=${s}&u=${encodeURIComponent(u)}`;
+  const cas = [
+    // path asked of the societe service, where the request ends, the path it gets there, key sent there
+    [vers('/arrivee?de=relatif'), societe, '/arrivee?de=relatif', true],
+    [vers(`${societe.origine}/arrivee`, 301), societe, '/arrivee', true],
+    [`/dossier${vers('suite?q=1', 303)}`, societe, '/dossier/suite?q=1', true],
+    [vers(`${ailleurs.origine}/fiche?siren=1#haut`, 307), ailleurs, '/fiche?siren=1', false],
+    [vers(`//127.0.0.2:${ailleurs.port}/a/./b/../c d`, 308), ailleurs, '/a/c%20d', false],
+    [vers(`http://localhost:${societe.port}/arrivee`), societe, '/arrivee', false],
+    [vers(`${autrePort.origine}/arrivee`), autrePort, '/arrivee', false],
+    // Away and back: the key comes back with the configured origin.
+    [vers(`${ailleurs.origine}${vers(`${societe.origine}/retour`)}`), societe, '/retour', true],
+  ];
+  for (const [chemin, service, attendu, cle] of cas) {
+    const avant = service.requetes.length;
+    const r = await requete(`/api/societe${chemin}`, { headers: { 'X-Authorization': 'socapi secret' } });
+    assert.equal(r.status, 200, chemin);
+    assert.equal(service.requetes.length, avant + 1, `${chemin} reached ${service.origine}`);
+    const recu = service.requetes.at(-1);
+    assert.equal(recu.url, attendu, chemin);
+    assert.equal(recu.headers['x-authorization'], cle ? 'socapi secret' : undefined, chemin);
+    assert.equal(recu.headers['user-agent'], 'Tovelisk/1.18 (Windows)', chemin);
+    assert.equal(recu.headers.accept, 'application/json', chemin);
+  }
+  // The first hop of every case carried the key: it was the configured origin.
+  assert.ok(societe.requetes.filter((x) => x.url.includes('/vers')).every((x) => x.headers['x-authorization'] === 'socapi secret'));
+});
+
+test('a redirect loop or a Location the relay cannot ask ends in 504 unreachable', async (t) => {
+  const ailleurs = await fauxService(null, { hote: '127.0.0.2' });
+  t.after(() => ailleurs.close());
+  const avant = services.pappers.requetes.length;
+  const boucle = await requete('/api/pappers/boucle');
+  assert.equal(boucle.status, 504);
+  assert.equal(boucle.body.toString(), '{"error":"unreachable"}');
+  assert.equal(services.pappers.requetes.length - avant, 21, 'the first request and 20 hops');
+  for (const u of ['ftp://127.0.0.2/x', `http://nom:mdp@127.0.0.2:${ailleurs.port}/x`, 'mailto:x@y.z', 'http://[::1/x']) {
+    const r = await requete(`/api/pappers/vers?u=${encodeURIComponent(u)}`);
+    assert.equal(r.status, 504, u);
+    assert.equal(r.body.toString(), '{"error":"unreachable"}', u);
+  }
+  assert.equal(ailleurs.requetes.length, 0);
+  // A 3xx that sends nowhere is an answer in its own right.
+  for (const s of [300, 304]) assert.equal((await requete(`/api/pappers/statut/${s}`)).status, s);
+});
+
+test('over TLS, a redirect never falls back to plain HTTP', async (t) => {
+  const { cle, cert, fichier } = certificat(t);
+  const clair = await fauxService();
+  t.after(() => clair.close());
+  const vus = [];
+  const serveur = https.createServer({ key: cle, cert }, (req, res) => {
+    const url = new URL(req.url, 'https://x');
+    vus.push({ url: req.url, cle: req.headers['x-authorization'] });
+    if (url.pathname === '/vers') {
+      res.writeHead(302, { Location: url.searchParams.get('u') });
+      return res.end();
+    }
+    res.writeHead(200, { 'Content-Type': 'application/json' });
+    res.end(JSON.stringify({ url: req.url }));
+  });
+  await new Promise((r) => serveur.listen(0, '127.0.0.1', r));
+  t.after(() => new Promise((r) => serveur.close(r)));
+  const port = serveur.address().port;
+  await remplacerHote(t, { SSL_CERT_FILE: fichier, TOVELISK_RELAIS_SOCIETE: `https://localhost:${port}` });
+  const aller = (u) => requete(`/api/societe/vers?u=${encodeURIComponent(u)}`, { headers: { 'X-Authorization': 'socapi secret' } });
+
+  const meme = await aller('/fin?a=1');
+  assert.equal(meme.status, 200);
+  assert.deepEqual(vus.at(-1), { url: '/fin?a=1', cle: 'socapi secret' });
+  // Another host name over TLS (the certificate names both): followed, without the key.
+  const autre = await aller(`https://127.0.0.1:${port}/fin?a=2`);
+  assert.equal(autre.status, 200);
+  assert.deepEqual(vus.at(-1), { url: '/fin?a=2', cle: undefined });
+  // Down to plain HTTP, on this host or another: refused, nothing goes out in clear.
+  for (const u of [`http://localhost:${clair.port}/fin`, `${clair.origine}/fin`]) {
+    const r = await aller(u);
+    assert.equal(r.status, 504, u);
+    assert.equal(r.body.toString(), '{"error":"unreachable"}');
+  }
+  assert.equal(clair.requetes.length, 0);
+});
+
+// A self-signed certificate for localhost and 127.0.0.1 (and the file that holds it).
+function certificat(t) {
+  const dossier = dossierTemporaire('qv-tls-');
+  t.after(() => fs.rmSync(dossier, { recursive: true, force: true }));
+  const cle = path.join(dossier, 'cle.pem');
+  const cert = path.join(dossier, 'cert.pem');
+  execFileSync('openssl', ['req', '-x509', '-newkey', 'rsa:2048', '-nodes', '-keyout', cle, '-out', cert, '-days', '2',
+    '-subj', '/CN=localhost', '-addext', 'subjectAltName=DNS:localhost,IP:127.0.0.1'], { stdio: 'ignore' });
+  return { cle: fs.readFileSync(cle), cert: fs.readFileSync(cert), fichier: cert };
+}
 
 // Stops the file's host (or the one a previous call started) and starts
 // another with these settings; the file's host comes back after the test.

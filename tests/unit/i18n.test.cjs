@@ -96,6 +96,17 @@ test('rules: nested translation, user data kept as typed', () => {
     ['Fourniture membrane CGT Alkor Aquacolor Bleu adriatique (fond), 2 rouleaux entiers de 1,65 × 25 m',
       'Membrane supply CGT Alkor Aquacolor Adriatic blue (floor), 2 full rolls of 1.65 × 25 m',
       'Lieferung Folie CGT Alkor Aquacolor Adriablau (Boden), 2 ganze Rollen von 1,65 × 25 m'],
+    // Out-of-scale outline figures, with the typed figure and without it when it is absurd.
+    ['Longueur de 800.00 m hors d’échelle : le calcul retient 500.00 m ; vérifiez l’unité.',
+      'Length of 800.00 m out of scale: the calculation uses 500.00 m; check the unit.',
+      'Länge von 800.00 m außerhalb jeder Größenordnung: Die Berechnung verwendet 500.00 m; prüfen Sie die Einheit.',
+      'Longitud de 800.00 m fuera de escala: el cálculo toma 500.00 m; compruebe la unidad.',
+      'Lunghezza di 800.00 m fuori scala: il calcolo considera 500.00 m; verifica l’unità.'],
+    ['Surface au sol hors d’échelle : le calcul retient 250 000,00 m² ; vérifiez l’unité.',
+      'Floor area out of scale: the calculation uses 250 000,00 m²; check the unit.',
+      'Bodenfläche außerhalb jeder Größenordnung: Die Berechnung verwendet 250 000,00 m²; prüfen Sie die Einheit.',
+      'Superficie del suelo fuera de escala: el cálculo toma 250 000,00 m²; compruebe la unidad.',
+      'Superficie del fondo fuori scala: il calcolo considera 250 000,00 m²; verifica l’unità.'],
   ]);
 });
 

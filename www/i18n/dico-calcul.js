@@ -442,6 +442,10 @@
     "{} m² saisis, non calepinés": ["{} m² entered, not laid out", "{} m² eingegeben, nicht im Verlegeplan", "{} m² introducidos, sin despiece", "{} m² inseriti, non nel piano di taglio"],
     "dans la chute en largeur": ["in the offcut across the width", "im Breitenrest", "en el recorte a lo ancho", "nello sfrido in larghezza"],
     "lé de découpe {}/{}": ["cutting strip {}/{}", "Zuschnittbahn {}/{}", "paño de corte {}/{}", "telo di taglio {}/{}"],
+    // Outline fields named in the out-of-scale warnings
+    "Surface au sol": ["Floor area", "Bodenfläche", "Superficie del suelo", "Superficie del fondo"],
+    "Profondeur totale au point bas": ["Total depth at the lowest point", "Gesamttiefe am tiefsten Punkt", "Profundidad total en el punto más bajo", "Profondità totale nel punto più basso"],
+    "Profondeur de la pointe de diamant": ["Depth of the diamond pit", "Tiefe der Diamantvertiefung", "Profundidad de la punta de diamante", "Profondità della punta di diamante"],
     "Lé de découpe {}/{}": ["Cutting strip {}/{}", "Zuschnittbahn {}/{}", "Paño de corte {}/{}", "Telo di taglio {}/{}"],
   };
   for (var k in E) D[k] = E[k];

@@ -117,6 +117,20 @@
     });
   });
 
+  // Outline figures out of scale: the field, the figure typed when it is readable, the bound kept.
+  rules.push(
+    { re: re('(.+?) de ' + NB + ' (m²|m) hors d’échelle : le calcul retient ' + NB + ' (m²|m) ; vérifiez l’unité\\.'),
+      t: ['$1 of $2 $3 out of scale: the calculation uses $4 $5; check the unit.',
+        '$1 von $2 $3 außerhalb jeder Größenordnung: Die Berechnung verwendet $4 $5; prüfen Sie die Einheit.',
+        '$1 de $2 $3 fuera de escala: el cálculo toma $4 $5; compruebe la unidad.',
+        '$1 di $2 $3 fuori scala: il calcolo considera $4 $5; verifica l’unità.'], tr: [1] },
+    { re: re('(.+?) hors d’échelle : le calcul retient ' + NB + ' (m²|m) ; vérifiez l’unité\\.'),
+      t: ['$1 out of scale: the calculation uses $2 $3; check the unit.',
+        '$1 außerhalb jeder Größenordnung: Die Berechnung verwendet $2 $3; prüfen Sie die Einheit.',
+        '$1 fuera de escala: el cálculo toma $2 $3; compruebe la unidad.',
+        '$1 fuori scala: il calcolo considera $2 $3; verifica l’unità.'], tr: [1] }
+  );
+
   // Risers and treads of a step cut one after another (material lines).
   rules.push({ re: re('(.+?) (?:coupés|coupées) à la suite dans ' + NB + ' (lés?) de ' + NB + ' m × (.+)'),
     t: ['$1 cut in sequence from $2 $3 of $4 m × $5', '$1 nacheinander zugeschnitten aus $2 $3 zu $4 m × $5',

@@ -80,8 +80,30 @@
       try { f(); } catch (e) { if (window.console) console.error(e); }
     }
     E.sauverBientot();
+    planifierCalepinage();
     document.dispatchEvent(new CustomEvent('qv:recalcul'));
   };
+
+  // The cutting plan takes several milliseconds, too many for a keystroke: it
+  // is consulted once the typing has paused, on the same record. The sheet and
+  // the quote are redrawn only when the strips need more rolls than the zones'
+  // own count (the quote in whole rolls then sells those).
+  const calepinage = { minuteur: 0 };
+  function planifierCalepinage() {
+    clearTimeout(calepinage.minuteur);
+    calepinage.minuteur = setTimeout(consulterCalepinage, 300);
+  }
+  function consulterCalepinage() {
+    calepinage.minuteur = 0;
+    const r = E.appeler('ecran', { projet: E.projet, lang: E.lang(), loc: E.loc(), calepinage: true });
+    const c = objet(r && r.calcul);
+    if (!c || typeof c.rollsCalepinage !== 'number') return;
+    E.calcul = c;
+    if (!(c.rollsCalepinage > c.rollsN)) return;
+    for (const f of [() => E.remplirFeuille(c), () => E.rafraichirDevis(c), () => E.resume(c)]) {
+      try { f(); } catch (e) { if (window.console) console.error(e); }
+    }
+  }
 
   const estTexte = (el) => el.tagName === 'TEXTAREA' || (el.tagName === 'INPUT' && !['checkbox', 'radio', 'button', 'submit'].includes(el.type));
   const CHAMPS_REFRESH = ['angles', 'diamant', 'gamme', 'coloris', 'fGamme', 'fColoris', 'fondMeme', 'adColoris', 'adGirons',

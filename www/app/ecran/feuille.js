@@ -39,6 +39,14 @@
 
     const zones = Array.isArray(c.rollsInfo) ? c.rollsInfo : [];
     E.texte($('vRolls'), E.num(nb(c.rollsN), 0));
+    // The zones' own count stays; when the strips cannot be cut from that many
+    // rolls (the plan is consulted once the typing pauses), the sheet says so.
+    const calep = nb(c.rollsCalepinage);
+    const demande = $('vRollsCalep');
+    if (demande) {
+      demande.hidden = !(calep > nb(c.rollsN));
+      E.texte(demande, demande.hidden ? '' : T('le calepinage demande ' + E.num(calep, 0) + (calep < 2 ? ' rouleau' : ' rouleaux')));
+    }
     E.texte($('kRollsZone'), zones.length === 1 ? nomZone(zones[0].z) : '');
     const sepZone = E.lang() === 'fr' ? ' : ' : ': ';
     const parts = zones.map((z) => {

@@ -6,10 +6,12 @@
   'use strict';
 
   var CLE = 'quilventaro-v1';
-  // Beside the record, the last stored text the repair could not keep whole:
-  // the next save overwrites the record, and what the installer typed must not
-  // vanish with it.
+  // Beside the record, the stored texts the repair could not keep whole: the
+  // next save overwrites the record, and what the installer typed must not
+  // vanish with it, nor with a second bad load. The newest copy is under the
+  // suffix alone, the older ones under the suffix and their rank (2, 3...).
   var SUFFIXE_ILLISIBLE = '-illisible';
+  var COPIES_ILLISIBLES = 5;
   var vivant = null;
 
   function objetSimple(v) {
@@ -36,13 +38,32 @@
     });
   }
 
+  function cleIllisible(rang) {
+    return cle() + SUFFIXE_ILLISIBLE + (rang > 1 ? '-' + rang : '');
+  }
+
   function garderIllisible(st, texte, avis) {
     if (racine.console && console.info) console.info('Projet enregistré repris avec corrections :', avis.join(' '));
     if (!st) return;
     try {
-      if (st.getItem(cle() + SUFFIXE_ILLISIBLE) !== texte) st.setItem(cle() + SUFFIXE_ILLISIBLE, texte);
+      var copies = [];
+      for (var rang = 1; rang <= COPIES_ILLISIBLES; rang++) {
+        var c = st.getItem(cleIllisible(rang));
+        if (c !== null) copies.push(c);
+      }
+      if (copies[0] === texte) return;
+      // The same text loaded again moves to the front instead of taking a second place.
+      var liste = [texte].concat(copies.filter(function (c) {
+        return c !== texte;
+      })).slice(0, COPIES_ILLISIBLES);
+      // From the oldest place to the newest: each write replaces a copy that is
+      // already one place further, so a full storage stopping it halfway
+      // loses nothing that was kept.
+      for (var i = liste.length - 1; i >= 0; i--) {
+        if (st.getItem(cleIllisible(i + 1)) !== liste[i]) st.setItem(cleIllisible(i + 1), liste[i]);
+      }
     } catch (e) {
-      /* a full storage keeps the previous copy */
+      /* a full storage keeps the copies it holds */
     }
   }
 
