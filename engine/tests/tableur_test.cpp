@@ -215,7 +215,7 @@ TEST(TableurCsv, DecoupageDesChamps) {
     std::vector<std::string> champs;
   } cas[] = {
       {R"("a;b" ; c)", ';', {"a;b", "c"}},
-      {R"(x"y";z)", ';', {"x\"y", "z"}},
+      {R"(x"y";z)", ';', {"x\"y\"", "z"}},
       {R"("dit ""x""";2)", ';', {"dit \"x\"", "2"}},
       {R"(  "  garde  " ;)", ';', {"garde", ""}},
       {R"(a,"b,c",d)", ',', {"a", "b,c", "d"}},
