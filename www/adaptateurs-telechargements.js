@@ -6,7 +6,8 @@
   'use strict';
   var T = function (s) { return typeof window.QV_T === 'function' ? window.QV_T(s) : s; };
 
-  var TYPES = { pdf: 'application/pdf', csv: 'text/csv', json: 'application/json', txt: 'text/plain', png: 'image/png', html: 'text/html' };
+  var TYPES = { pdf: 'application/pdf', csv: 'text/csv', json: 'application/json', txt: 'text/plain', png: 'image/png', html: 'text/html',
+    xlsx: 'application/vnd.openxmlformats-officedocument.spreadsheetml.sheet' };
   var ERREUR_PONT = /^(Erreur|Error|Fehler|Errore) ?:/;
 
   function enBlob(data) {

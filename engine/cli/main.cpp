@@ -8,6 +8,8 @@
 
 #include "api.hpp"
 #include "json.hpp"
+#include "tableur/tableur.hpp"
+#include "tableur_api.hpp"
 
 namespace {
 
@@ -18,6 +20,9 @@ const char* kUsage =
     "       qv membrane [FILE|-]           membrane choice of each zone\n"
     "       qv calc [FILE|-] [--lang L] [--loc LOC]\n"
     "       qv plan [FILE|-]               cutting plan\n"
+    "       qv sheet FILE                  first worksheet of a workbook (XLSX), as tab-separated lines\n"
+    "       qv sheet --write [TABLE|-] [-o OUT]\n"
+    "                                      workbook of a table (tab-separated lines or a JSON list of rows)\n"
     "       qv entries                     list the engine entries\n";
 
 bool lireFichier(const std::string& chemin, std::string& out) {
@@ -29,6 +34,91 @@ bool lireFichier(const std::string& chemin, std::string& out) {
   if (!f) return false;
   out.assign(std::istreambuf_iterator<char>(f), {});
   return true;
+}
+
+// A cell typed as the reader gives numbers back (a point, no grouping) is a number.
+bool nombreSimple(const std::string& t) {
+  std::size_t k = !t.empty() && t[0] == '-' ? 1 : 0, d = k;
+  while (k < t.size() && t[k] >= '0' && t[k] <= '9') ++k;
+  if (k == d) return false;
+  if (k < t.size() && t[k] == '.') {
+    std::size_t f = ++k;
+    while (k < t.size() && t[k] >= '0' && t[k] <= '9') ++k;
+    if (k == f) return false;
+  }
+  return k == t.size();
+}
+
+int feuille(int argc, char** argv) {
+  namespace tb = qv::tableur;
+  bool ecrire = false;
+  std::string chemin, sortie;
+  for (int i = 2; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "--write") ecrire = true;
+    else if (a == "-o" && i + 1 < argc) sortie = argv[++i];
+    else if (a.rfind("--", 0) == 0) {
+      std::cerr << "qv: option inconnue " << a << "\n" << kUsage;
+      return 2;
+    } else chemin = a;
+  }
+  if (chemin.empty()) chemin = "-";
+  std::string octets;
+  if (!lireFichier(chemin, octets)) {
+    std::cerr << "qv: impossible de lire " << chemin << "\n";
+    return 1;
+  }
+  if (!ecrire) {
+    qv::Json r = qv::lireClasseurOctets(octets, chemin);
+    if (r.contains("erreur")) {
+      std::cerr << "qv: " << r["message"].get<std::string>() << "\n";
+      return 1;
+    }
+    std::string t = r["texte"].get<std::string>();
+    std::cout << t << (t.empty() ? "" : "\n");
+    return 0;
+  }
+  tb::Table table;
+  qv::Json j = qv::parseJson(octets);
+  if (j.is_array()) {
+    qv::Json r = qv::parseJson(qv::appeler("classeur-ecrire", qv::ecrireJson(qv::Json{{"table", j}})));
+    if (r.contains("erreur")) {
+      std::cerr << "qv: " << r["message"].get<std::string>() << "\n";
+      return 1;
+    }
+    qv::depuisBase64(r["base64"].get<std::string>(), octets);
+  } else {
+    for (const auto& l : tb::lireTexte(octets).lignes) {
+      tb::Ligne ligne;
+      std::size_t i = 0;
+      for (;;) {
+        std::size_t f = l.find('\t', i);
+        std::string c = l.substr(i, f == std::string::npos ? std::string::npos : f - i);
+        if (nombreSimple(c)) ligne.emplace_back(std::stod(c));
+        else ligne.emplace_back(c);
+        if (f == std::string::npos) break;
+        i = f + 1;
+      }
+      table.push_back(std::move(ligne));
+    }
+    try {
+      octets = tb::ecrireClasseur(table);
+    } catch (const std::exception& e) {
+      std::cerr << "qv: " << e.what() << "\n";
+      return 1;
+    }
+  }
+  if (sortie.empty()) {
+    std::cout.write(octets.data(), static_cast<std::streamsize>(octets.size()));
+    return 0;
+  }
+  std::ofstream f(sortie, std::ios::binary);
+  f.write(octets.data(), static_cast<std::streamsize>(octets.size()));
+  if (!f) {
+    std::cerr << "qv: impossible d’écrire " << sortie << "\n";
+    return 1;
+  }
+  return 0;
 }
 
 }  // namespace
@@ -51,6 +141,7 @@ int main(int argc, char** argv) {
     for (const auto& n : qv::entrees()) std::cout << n << "\n";
     return 0;
   }
+  if (cmd == "sheet") return feuille(argc, argv);
   if (cmd == "call") {
     if (argc < 3) {
       std::cerr << kUsage;

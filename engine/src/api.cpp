@@ -16,6 +16,7 @@
 #include "projet_api.hpp"
 #include "pdf_montants.hpp"
 #include "fiche_client.hpp"
+#include "tableur_api.hpp"
 
 namespace qv {
 
@@ -84,12 +85,32 @@ const std::pair<const char*, Entree> kEntrees[] = {
     {"projet-tarifs", entreeProjetTarifs},
     {"pdf-montants", entreePdfMontants},
     {"fiche-client", entreeFicheClient},
+    {"classeur-lire", entreeClasseurLire},
+    {"classeur-ecrire", entreeClasseurEcrire},
+    {"csv-ecrire", entreeCsvEcrire},
+    {"csv-champs", entreeCsvChamps},
+    {"decimal", entreeDecimal},
+    {"texte-lire", entreeTexteLire},
 };
 
 }  // namespace
 
 std::string ecrireJson(const Json& v, int indent) {
   return v.dump(indent, ' ', false, Json::error_handler_t::replace);
+}
+
+std::string appelerOctets(const std::string& nom, const std::string& entree, std::string_view octets) {
+  try {
+    Json args = parseJson(entree);
+    std::string fichier = args.is_object() && args.contains("nom") && args["nom"].is_string() ? args["nom"].get<std::string>() : "";
+    if (nom == "classeur-lire") return ecrireJson(lireClasseurOctets(octets, fichier));
+    if (nom == "texte-lire") return ecrireJson(lireTexteOctets(octets));
+    return ecrireJson(Json{{"erreur", "entrée inconnue : " + nom}});
+  } catch (const std::exception& ex) {
+    return ecrireJson(Json{{"erreur", std::string("erreur interne : ") + ex.what()}});
+  } catch (...) {
+    return ecrireJson(Json{{"erreur", "erreur interne"}});
+  }
 }
 
 std::vector<std::string> entrees() {

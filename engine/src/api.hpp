@@ -2,6 +2,7 @@
 // bindings and the command-line tool only forward to `appeler`.
 #pragma once
 #include <string>
+#include <string_view>
 #include <vector>
 #include "json.hpp"
 
@@ -12,6 +13,11 @@ inline constexpr const char* kVersionMoteur = "0.1.0";
 // Runs the entry `nom` on the JSON text `entree`. Never throws: unknown entries,
 // malformed text and internal failures give {"erreur": "..."}.
 std::string appeler(const std::string& nom, const std::string& entree);
+
+// The entries that read a file ("classeur-lire", "texte-lire") with its bytes
+// given as they are: the page passes them through the module's memory rather
+// than as base64 inside the JSON argument.
+std::string appelerOctets(const std::string& nom, const std::string& entree, std::string_view octets);
 
 // Names of the entries, in table order.
 std::vector<std::string> entrees();

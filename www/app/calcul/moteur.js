@@ -38,8 +38,26 @@
         M._free(pt);
       }
     }
+    // Entries that read a file take its bytes through the module's memory
+    // (a price list of a few megabytes would triple as base64 inside JSON).
+    function appelerOctets(nom, args, octets) {
+      const n = octets.length;
+      const po = M._malloc(Math.max(1, n));
+      if (!po) throw new Error('mémoire du moteur épuisée');
+      M.HEAPU8.set(octets, po);
+      const pn = versTas(String(nom));
+      const pa = versTas(JSON.stringify(args === undefined ? {} : args));
+      try {
+        return JSON.parse(lire(M._qv_appeler_octets(pn, pa, po, n)));
+      } finally {
+        M._free(pn);
+        M._free(pa);
+        M._free(po);
+      }
+    }
     return {
       appelerTexte,
+      appelerOctets,
       appeler(nom, args) {
         return JSON.parse(appelerTexte(nom, JSON.stringify(args === undefined ? {} : args)));
       },
