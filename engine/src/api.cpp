@@ -16,6 +16,7 @@
 #include "projet_api.hpp"
 #include "pdf_montants.hpp"
 #include "fiche_client.hpp"
+#include "cadre.hpp"
 
 namespace qv {
 
@@ -75,6 +76,7 @@ const std::pair<const char*, Entree> kEntrees[] = {
     {"projet-tarifs", entreeProjetTarifs},
     {"pdf-montants", entreePdfMontants},
     {"fiche-client", entreeFicheClient},
+    {"cadre", entreeCadre},
 };
 
 }  // namespace
