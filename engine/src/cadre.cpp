@@ -256,7 +256,8 @@ Json poseur(const Json& args) {
 
   // Manufacturer list: only when one kept brand is offered at all.
   Textes offerts = a.contains("listeFabs") ? filtrer(a["listeFabs"], fabricants(fabs)) : fabricants(fabs);
-  std::string fabCourant = texte(projet, "fab");
+  // The manufacturer the form shows (the page may derive it from the range).
+  std::string fabCourant = a.contains("fab") && a["fab"].is_string() ? a["fab"].get<std::string>() : texte(projet, "fab");
   bool unGarde = std::any_of(marques.begin(), marques.end(), [&](const std::string& m) { return contient(offerts, m); });
   if (!marques.empty() && unGarde)
     for (const auto& f : offerts)

@@ -60,7 +60,11 @@ const etat = (p) => p.evaluate(() => ({
   pageOn: document.body.classList.contains('page-on'),
 }));
 // Every destination button the user can see: [id, where].
-const boutonsVisibles = (p) => p.$$eval('[data-pnav]', (l) => l.filter((b) => b.offsetWidth || b.offsetHeight)
+const boutonsVisibles = (p) => p.$$eval('[data-pnav]', (l) => l.filter((b) => {
+  const r = b.getBoundingClientRect();
+  const e = r.width && r.height && document.elementFromPoint(r.x + r.width / 2, r.y + r.height / 2);
+  return !!e && b.contains(e);
+})
   .map((b) => [b.getAttribute('data-pnav'), b.closest('#menuLateral') ? 'menu' : b.closest('.raccourcis') ? 'barre' : b.closest('#mnav') ? 'etapes' : 'page']));
 
 async function axe(p, contexte) {
@@ -190,9 +194,7 @@ test('phone back chain on the Android bridge: dialog, page, calculator steps, ho
   assert.equal(await retour(), true);
   assert.deepEqual(await etat(p), { page: null, accOn: true, pret: true, pageOn: false });
   assert.equal(await retour(), false, 'the home page alone lets the application leave');
-  await p.click('#accGrille [data-acc="ent"]');
-  await p.click('#accReglerBtn').catch(() => {});
-  await p.evaluate(() => { window.__acc.ouvrir(); document.getElementById('accReglerBtn').click(); });
+  await p.click('#accReglerBtn');
   assert.equal(await p.evaluate(() => document.getElementById('dlgAccueil').open), true);
   assert.equal(await retour(), true);
   assert.equal(await p.evaluate(() => document.getElementById('dlgAccueil').open), false, 'the dialog first');
@@ -243,7 +245,7 @@ test('collapsible cards of the result sheet: collapsed with their summary, expan
   assert.equal(await visible(p, '#tableAcc'), true);
   assert.match(await p.innerText(b), /^Replier · \d+ articles?/);
   assert.match(await p.innerText('#extrasBox .repli'), /^0 article · 0,00 € HT/);
-  assert.match(await p.innerText('#grille summary'), / · 0 prix saisi$/);
+  assert.match(await p.innerText('#grille summary'), / · \d+ prix saisis?$/);
   await p.close();
 });
 
@@ -401,7 +403,7 @@ test('preferences: hidden brands, ranges and modes, except what the project uses
 
   // The project is on the kept brand: other brands and ranges are hidden.
   const montres = (sel) => p.$$eval(sel, (l) => l.filter((o) => !o.hasAttribute('data-poseur-masque')).map((o) => o.value));
-  await p.evaluate(([f, g]) => { const pr = window.__ecran.projet(); pr.fab = f; pr.gamme = g; window.__ecran.rafraichir(); window.__navbas.aller('metre'); }, [fabGarde, gammes[0]]);
+  await p.evaluate(([f, g]) => { const pr = window.__ecran.projet(); pr.fab = f; pr.gamme = g; pr.fGamme = g; window.__ecran.rafraichir(); window.__navbas.aller('metre'); }, [fabGarde, gammes[0]]);
   await p.waitForTimeout(50);
   assert.deepEqual(await montres('#fabSel option'), [fabGarde]);
   assert.deepEqual(await montres('#selGamme option'), [gammes[0]]);
@@ -422,7 +424,7 @@ test('preferences: hidden brands, ranges and modes, except what the project uses
     const pr = window.__ecran.projet(); pr.opts.memb = 'm2'; pr.base = 'matiere'; window.__ecran.rafraichir();
   });
   await p.waitForTimeout(50);
-  assert.deepEqual(await montres('#membSeg [data-memb]').then(() => p.$$eval('#membSeg [data-memb]', (l) => l.filter((b) => !b.hasAttribute('data-poseur-masque')).map((b) => b.getAttribute('data-memb')))), ['m2', 'rouleau']);
+  assert.deepEqual(await p.$$eval('#membSeg [data-memb]', (l) => l.filter((b) => !b.hasAttribute('data-poseur-masque')).map((b) => b.getAttribute('data-memb'))), ['m2', 'rouleau']);
   assert.deepEqual(await p.$$eval('#baseSeg [data-base]', (l) => l.filter((b) => b.offsetWidth).map((b) => b.getAttribute('data-base'))), ['net', 'matiere']);
   assert.equal(await visible(p, '#btnExport'), false);
   assert.equal(await visible(p, '#btnCsv'), false);

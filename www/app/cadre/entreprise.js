@@ -161,7 +161,7 @@
     page.section.addEventListener('click', (ev) => { if (ev.target.closest('[data-page-close]') && ev.target.id !== 'entFermer') fermer(); });
     document.addEventListener('click', (ev) => {
       const b = ev.target.closest && ev.target.closest('[data-page]');
-      if (b && b.getAttribute('data-page') === 'ent') window.QV_CADRE.aller('ent');
+      if (b) window.QV_CADRE.aller('ent');
     });
     window.QV_CADRE.surRetour(() => {
       if (!page.ouverte()) return false;

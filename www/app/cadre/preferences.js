@@ -63,7 +63,7 @@
   function utilisable() {
     if (!existe()) return false;
     const S = window.QVT_ESPACES;
-    if (S && typeof S.courant === 'function' && S.courant() === false) return false;
+    if (S && typeof S.aJour === 'function' && !S.aJour()) return false;
     return window.QV_CADRE.compte() || !!window.QV_DESKTOP || !!window.AndroidApp;
   }
 
@@ -107,7 +107,7 @@
     const negocies = !!p.tarifsVenteClients && Object.values(p.tarifsVenteClients).some((x) => x && typeof x === 'object' && Object.keys(x).length);
     const prixPro = !!p.tarifsVentePro && Object.keys(p.tarifsVentePro).length > 0;
     const champ = $('svPvPro');
-    const r = E.appeler('cadre', { op: 'poseur', profil, projet: p, fabs: catalogue(), listeFabs, negocies, prixPro, champPro: !!(champ && champ.value) }) || {};
+    const r = E.appeler('cadre', { op: 'poseur', profil, projet: p, fab: $('fabSel') ? $('fabSel').value : undefined, fabs: catalogue(), listeFabs, negocies, prixPro, champPro: !!(champ && champ.value) }) || {};
     const l = (k) => new Set(Array.isArray(r[k]) ? r[k] : []);
     const fabs = l('fabs');
     for (const o of ($('fabSel') ? $('fabSel').options : [])) masquer(o, fabs.has(o.value), true);
