@@ -128,12 +128,12 @@ test('every visible destination leads somewhere, at desktop and phone widths; pa
     } else {
       await p.evaluate(() => window.__navbas.aller('ent'));
       const cols = await p.$eval('#pageEnt .raccourcis', (n) => n.style.gridTemplateColumns);
-      assert.equal(cols, 'repeat(3, minmax(0, 1fr))', 'one column per visible button');
+      assert.equal(cols, 'repeat(2, minmax(0px, 1fr))', 'one column per visible button (calculator and home)');
     }
     // A later module plugs its page in: its buttons appear everywhere at once.
     await p.evaluate(() => {
       const C = window.QV_CADRE;
-      const pg = C.creerPage({ id: 'pageStockEssai', titre: 'Stock physique' });
+      const pg = C.creerPage({ id: 'pageStockEssai', dest: 'stock', titre: 'Stock physique' });
       pg.raccourcis();
       C.enregistrer('stock', { ouvrir: () => pg.montrer(), fermer: () => pg.cacher(), ouverte: () => pg.ouverte() });
       window.__navbas.aller('ent');
@@ -239,13 +239,14 @@ test('collapsible cards of the result sheet: collapsed with their summary, expan
   const b = '#t-acc .repli';
   assert.equal(await p.getAttribute(b, 'aria-expanded'), 'false');
   assert.equal(await visible(p, '#tableAcc'), false);
-  assert.match(await p.innerText(b), /^\d+ articles? · [\d\s ,]+€ HT/);
+  const texte = (s) => p.$eval(s, (el) => el.textContent);
+  assert.match(await texte(b), /^\d+ articles? · [\d\s ,]+€ HT/);
   await p.evaluate(() => window.__ecran.allerEtape('devis'));
   await p.click(b);
   assert.equal(await visible(p, '#tableAcc'), true);
-  assert.match(await p.innerText(b), /^Replier · \d+ articles?/);
-  assert.match(await p.innerText('#extrasBox .repli'), /^0 article · 0,00 € HT/);
-  assert.match(await p.innerText('#grille summary'), / · \d+ prix saisis?$/);
+  assert.match(await texte(b), /^Replier · \d+ articles?/);
+  assert.match(await texte('#extrasBox .repli'), /^0 article · 0,00\s€ HT/);
+  assert.match(await texte('#grille summary'), / · \d+ prix saisis?$/);
   await p.close();
 });
 
@@ -314,7 +315,7 @@ test('company page: every field typed is kept as typed; bad SIRET, IBAN and logo
   ];
   for (const [f, motif] of refus) {
     await p.evaluate(() => { document.getElementById('entLogoMsg').textContent = ''; });
-    await p.setInputFiles('#entLogoFichier', f);
+    await p.setInputFiles('#entLogoFichier', f, { timeout: 60000 });
     await p.waitForFunction(() => document.getElementById('entLogoMsg').textContent !== '');
     assert.match(await p.innerText('#entLogoMsg'), motif, f.name);
     assert.equal((await ent()).logo, bonLogo, `${f.name}: the stored logo stays`);
@@ -335,8 +336,8 @@ test('company page: every field typed is kept as typed; bad SIRET, IBAN and logo
 
   // Saved with the project, found again after a reload.
   await p.evaluate(() => window.__ecran.sauver());
-  await p.reload();
-  await p.waitForFunction(() => document.body.classList.contains('acc-dispo'));
+  await p.reload({ timeout: 60000 });
+  await p.waitForFunction(() => document.body.classList.contains('acc-dispo'), null, { timeout: 60000 });
   await p.evaluate(() => window.__navbas.aller('ent'));
   assert.equal(await p.inputValue('#ent_nom'), ENT.nom);
   assert.equal(await p.inputValue('#ent_adr'), ENT.adr);

@@ -82,7 +82,7 @@
 
   function construire() {
     const C = window.QV_CADRE;
-    page = C.creerPage({ id: 'pageEnt', titre: 'Mon entreprise' });
+    page = C.creerPage({ id: 'pageEnt', dest: 'ent', titre: 'Mon entreprise' });
     const stock = h('button.btn', { type: 'button', 'data-pnav': 'stock' }, T('Gestion de stock'));
     const compte = h('button.btn', { type: 'button', 'data-pnav': 'abo', 'data-page-compte': '' }, T('Mon compte'));
     page.droite.append(stock, compte);
@@ -129,9 +129,10 @@
     page.raccourcis();
     if (window.QV_I18N && typeof window.QV_I18N.selecteurs === 'function') window.QV_I18N.selecteurs(langue);
 
-    page.section.addEventListener('input', (ev) => {
+    // At document level, after the form's own listener has written the field.
+    document.addEventListener('input', (ev) => {
       const el = ev.target;
-      if (el.matches && el.matches('[data-e]')) verifier();
+      if (el.matches && el.matches('[data-e]') && page.section.contains(el)) verifier();
     });
     $('entLogoChanger').addEventListener('click', () => { fichier.value = ''; fichier.click(); });
     fichier.addEventListener('change', () => { if (fichier.files && fichier.files[0]) lireLogo(fichier.files[0]); });

@@ -155,8 +155,10 @@
 
   // A full-window page built the frame's way: bar with the way back and the
   // home button, title, body, and the shortcut row unless asked otherwise.
-  function creerPage({ id, titre, raccourcis = true, classe }) {
+  // `id` is the element's, `dest` the destination it shows.
+  function creerPage({ id, dest, titre, raccourcis = true, classe }) {
     const hid = id + 'Titre';
+    const moi = dest || id;
     const retour = h('button.btn.page-retour', { type: 'button', 'data-page-retour': '' }, '← ' + T('Retour au métré'));
     const maison = h('button.btn.page-accueil', { type: 'button', 'data-acc': 'ouvrir' }, T('Accueil'));
     const droite = h('div.page-droite');
@@ -167,22 +169,22 @@
     document.body.append(section);
     const page = { section, corps, barre, droite, id };
     page.montrer = () => {
-      if (ouverte && ouverte !== id) fermerTout();
+      if (ouverte && ouverte !== moi) fermerTout();
       section.hidden = false;
-      ouverte = id;
+      ouverte = moi;
       section.scrollTop = 0;
       etatPages();
       requestAnimationFrame(() => { const t = $(hid); if (t && !section.hidden) { t.setAttribute('tabindex', '-1'); t.focus({ preventScroll: true }); } });
     };
     page.cacher = () => {
       section.hidden = true;
-      if (ouverte === id) ouverte = null;
+      if (ouverte === moi) ouverte = null;
       etatPages();
     };
     page.ouverte = () => !section.hidden;
     page.raccourcis = () => {
       if (!raccourcis) return;
-      const ids = DESTINATIONS.filter((d) => !d.horsBarres && d.id !== id).map((d) => d.id);
+      const ids = DESTINATIONS.filter((d) => !d.horsBarres && d.id !== moi).map((d) => d.id);
       const nav = h('nav.raccourcis', { 'aria-label': T('Raccourcis') },
         ...ids.map((k) => h('button', { type: 'button', 'data-pnav': k, 'data-barre': '' }, icone(k), h('span', null, T(libelle(k))))));
       section.append(nav);
@@ -296,7 +298,8 @@
     etat.zone = zone;
     replis.set(carte.id, etat);
   }
-  const articles = (n) => n + ' ' + T(n === 1 ? 'article' : 'articles');
+  // French counts 0 and 1 in the singular.
+  const articles = (n) => n + ' ' + T(n <= 1 ? 'article' : 'articles');
   function resumeAcc() {
     const c = E.calcul || {};
     const rows = (Array.isArray(c.accRows) ? c.accRows : []).filter((r) => (Number(r.qte) || 0) > 0);
@@ -318,7 +321,7 @@
       if (!s) { s = h('span.grille-compte', { 'data-notr': '' }); g.querySelector('summary').append(s); }
       const tarifs = (E.projet && E.projet.tarifs) || {};
       const n = Object.keys(tarifs).filter((k) => E.lire(tarifs[k]) > 0).length;
-      E.texte(s, ' · ' + n + ' ' + T(n === 1 ? 'prix saisi' : 'prix saisis'));
+      E.texte(s, ' · ' + n + ' ' + T(n <= 1 ? 'prix saisi' : 'prix saisis'));
     }
   }
   function initReplis() {
