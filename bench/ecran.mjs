@@ -17,7 +17,7 @@
 // machine busy and preempted the page's own thread. QV_BENCH_GPU=1 composes
 // through SwiftShader; QV_BENCH_ARGS adds browser options.
 import os from 'node:os';
-import { startHost, stopHost, launchBrowser, openPage, ORIGINE } from '../tests/browser/lib.mjs';
+import { startHost, stopHost, launchBrowser, openPage, auMetre, ORIGINE } from '../tests/browser/lib.mjs';
 
 const N = 200;
 // Edits made before timing starts: the first ones run code the engine and the
@@ -81,6 +81,7 @@ try {
   await page.evaluate(() => localStorage.clear());
   await page.reload();
   await page.waitForFunction(() => document.documentElement.classList.contains('qv-pret'), null, { timeout: 60000 });
+  await auMetre(page);
   const f = (x) => x.toFixed(2) + ' ms';
   const montrer = (nom, r) => {
     console.log(`edit to redrawn sheet, ${nom}: median ${f(r.mediane)}, p95 ${f(r.p95)} (engine median ${f(r.moteur)} per edit: `

@@ -17,6 +17,7 @@
 #include "pdf_montants.hpp"
 #include "fiche_client.hpp"
 #include "tableur_api.hpp"
+#include "cadre.hpp"
 
 namespace qv {
 
@@ -91,6 +92,7 @@ const std::pair<const char*, Entree> kEntrees[] = {
     {"csv-champs", entreeCsvChamps},
     {"decimal", entreeDecimal},
     {"texte-lire", entreeTexteLire},
+    {"cadre", entreeCadre},
 };
 
 }  // namespace

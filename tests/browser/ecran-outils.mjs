@@ -1,6 +1,6 @@
 // Helpers of the calculator-screen browser tests: a fresh page on the real
 // host, the live and the stored record, and what the user sees.
-import { startHost, stopHost, launchBrowser, openPage, ORIGINE } from './lib.mjs';
+import { startHost, stopHost, launchBrowser, openPage, auMetre, ORIGINE } from './lib.mjs';
 
 export { ORIGINE };
 
@@ -38,6 +38,7 @@ export async function recommencer(p) {
 // The screen has run to its end (record loaded, first calculation drawn).
 export async function pret(p) {
   await p.waitForFunction(() => document.documentElement.classList.contains('qv-pret') && !document.documentElement.classList.contains('boot'), null, { timeout: 30000 });
+  await auMetre(p);
 }
 
 export const projet = (p) => p.evaluate(() => JSON.parse(JSON.stringify(window.__ecran.projet())));

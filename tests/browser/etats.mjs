@@ -153,3 +153,67 @@ export const etats = [
     },
   },
 ];
+
+// ---- the application frame ----
+async function frame(page, f) {
+  await page.evaluate(f);
+  await pause(page, 200);
+}
+etats.push(
+  {
+    nom: 'page entreprise en mode guide, champs erronés',
+    aller: async (page) => {
+      await frame(page, () => window.__ent.ouvrir({ guide: true }));
+      await page.fill('#ent_siret', '12AB').catch(() => {});
+      await page.fill('#ent_iban', 'FR76 3000 6000 0112 3456 7890 188').catch(() => {});
+      await page.fill('#ent_bic', 'B1').catch(() => {});
+      await page.fill('#ent_mail', 'x@y').catch(() => {});
+      await pause(page);
+      await page.fill('#ent_siret', '7328293200007').catch(() => {});
+      await page.fill('#ent_iban', 'FR76 3000').catch(() => {});
+      await pause(page);
+      await page.fill('#ent_siret', '73282932000075').catch(() => {});
+      await page.fill('#ent_iban', '76FR').catch(() => {});
+      await pause(page);
+    },
+  },
+  {
+    nom: 'page entreprise avec un logo refusé, puis rappel de commande groupée',
+    aller: async (page) => {
+      await frame(page, () => window.__ent.ouvrir());
+      await page.setInputFiles('#entLogoFichier', { name: 'x.png', mimeType: 'image/png', buffer: Buffer.from('x') }).catch(() => {});
+      await pause(page, 300);
+      await frame(page, () => { window.__navbas.aller('metre'); document.querySelector('#mnav [data-etape="cmd"]').click(); });
+    },
+  },
+  {
+    nom: 'accueil et personnalisation des raccourcis',
+    aller: async (page) => {
+      await frame(page, () => { window.__ecran.projet().accueil = 2; window.__acc.terminer(); });
+      await page.click('#accReglerBtn').catch(() => {});
+      await page.click('#dlgAccueil [data-descendre="metre"]').catch(() => {});
+      await pause(page);
+    },
+  },
+  {
+    nom: 'préférences du poseur : résumé, sections et première ouverture',
+    aller: async (page) => {
+      await page.evaluate(() => { localStorage.setItem('quilventaro-serveur', 'https://serveur.exemple'); window.QV_CADRE.rafraichir(); window.__ent.ouvrir(); });
+      await pause(page);
+      await page.click('#entPrefsBtn').catch(() => {});
+      for (let k = 0; k < 5; k++) {
+        await page.click(`#dlgPrefs .prefs-resume li:nth-child(${k + 1}) button`).catch(() => {});
+        await pause(page, 100);
+        await cliquerTous(page, '#dlgPrefs [data-info]');
+        await cocherTous(page, '#dlgPrefs [data-pref]');
+        await page.click('#dlgPrefs .dlg-actions button:not(.primaire)').catch(() => {});
+        await pause(page, 100);
+      }
+      await frame(page, () => { document.getElementById('dlgPrefs').close(); window.__preferences.guide(); });
+      for (let k = 0; k < 6; k++) {
+        await page.click('#dlgPrefs .dlg-actions .primaire').catch(() => {});
+        await pause(page, 100);
+      }
+    },
+  },
+);

@@ -6,7 +6,7 @@
 import test from 'node:test';
 import assert from 'node:assert/strict';
 
-import { startHost, stopHost, launchBrowser, ORIGINE } from './lib.mjs';
+import { startHost, stopHost, launchBrowser, auMetre, ORIGINE } from './lib.mjs';
 import { etats } from './etats.mjs';
 
 const LANGUES = ['en', 'de', 'es', 'it'];
@@ -34,6 +34,7 @@ async function ouvrir(lang) {
   await page.goto(`${ORIGINE}/?lang=${lang}`);
   await page.evaluate(() => window.QV_MOTEUR_PRET);
   await page.waitForFunction(() => !document.documentElement.classList.contains('boot'), null, { timeout: 15000 }).catch(() => {});
+  await auMetre(page);
   return page;
 }
 

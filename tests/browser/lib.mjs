@@ -218,3 +218,16 @@ export async function openPage(contexte, { url = `${ORIGINE}/`, timeout = 30000 
   await page.evaluate(() => window.QV_MOTEUR_PRET.then(() => true));
   return page;
 }
+
+/**
+ * Puts the calculator in front, as the side menu's "Métré" does: the home page
+ * or the first-use guide that a fresh store opens at start is closed, and the
+ * result sheet's collapsed cards are opened, for tests that work in the
+ * calculator itself.
+ */
+export async function auMetre(page) {
+  await page.evaluate(() => {
+    if (window.__navbas) window.__navbas.aller('metre');
+    if (window.__replis) window.__replis.deplier();
+  });
+}

@@ -11,7 +11,7 @@ import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 
-import { startHost, stopHost, launchBrowser, openPage, BUILD, ORIGINE, dossierTemporaire } from './lib.mjs';
+import { startHost, stopHost, launchBrowser, openPage, auMetre, BUILD, ORIGINE, dossierTemporaire } from './lib.mjs';
 
 export async function ouvrirPageDuFichier(prefixe) {
   const artefacts = path.join(BUILD, 'artefacts');
@@ -24,6 +24,7 @@ export async function ouvrirPageDuFichier(prefixe) {
   await page.goto(page.url());
   await page.evaluate(() => window.QV_MOTEUR_PRET.then(() => true));
   await page.waitForFunction(() => document.documentElement.classList.contains('qv-pret'));
+  await auMetre(page);
   const fermer = async () => {
     await nav.close();
     await stopHost(hote);
