@@ -31,7 +31,7 @@ EMLINK     := -O3 -fwasm-exceptions -sMODULARIZE=1 -sEXPORT_NAME=createEngine -s
               -sENVIRONMENT=web,node -sEXPORTED_FUNCTIONS=_qv_appeler,_qv_longueur,_malloc,_free \
               -sEXPORTED_RUNTIME_METHODS=UTF8ToString,stringToUTF8,lengthBytesUTF8,HEAPU8
 
-.PHONY: FORCE setup build build-only wasm www native run test bench fuzz clean
+.PHONY: FORCE setup build build-only wasm www native run serveur test bench fuzz clean
 
 setup:
 	@bash scripts/setup.sh
@@ -79,6 +79,13 @@ native:
 
 run: build
 	$(BUILD)/bin/tovelisk
+
+# The service server on SQLite, for the page of this machine (README).
+SERVEUR_DATA    ?= $(HOME)/.local/share/Tovelisk-serveur
+SERVEUR_LISTEN  ?= 127.0.0.1:47380
+SERVEUR_ORIGINS ?= http://127.0.0.1:47321,http://localhost:47321
+serveur: build
+	$(BUILD)/bin/tovelisk-serveur --data $(SERVEUR_DATA) --listen $(SERVEUR_LISTEN) --origins $(SERVEUR_ORIGINS)
 
 test: build
 	@bash scripts/run-tests.sh

@@ -56,17 +56,18 @@ export async function nouvelleBase(moteur) {
 }
 
 /**
- * Starts tovelisk-serveur on the store and resolves once it listens:
+ * Starts tovelisk-serveur on the store and resolves once it listens (its log
+ * kept in memory, or dropped with `sansJournal`):
  * { url, port, proc, journal(), arreter(), tuer() }.
  */
-export function lancerServeur(base, { origines = [], args = [] } = {}) {
+export function lancerServeur(base, { origines = [], args = [], sansJournal = false } = {}) {
   return new Promise((resolve, reject) => {
     const a = [...base.args, '--listen', '127.0.0.1:0', ...args];
     if (origines.length) a.push('--origins', origines.join(','));
-    const proc = spawn(SERVEUR, a, { stdio: ['ignore', 'pipe', 'pipe'] });
+    const proc = spawn(SERVEUR, a, { stdio: ['ignore', 'pipe', sansJournal ? 'ignore' : 'pipe'] });
     let sortie = '';
     let journal = '';
-    proc.stderr.on('data', (d) => { journal += d; });
+    proc.stderr?.on('data', (d) => { journal += d; });
     const fin = setTimeout(() => { proc.kill('SIGKILL'); reject(new Error(`server did not start: ${journal}`)); }, 30000);
     proc.on('exit', (code) => { clearTimeout(fin); reject(new Error(`server ended (${code}): ${journal}`)); });
     proc.stdout.on('data', (d) => {
