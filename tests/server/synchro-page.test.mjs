@@ -12,6 +12,27 @@ import { appel, connecter, fiche, lancerServeur, nouvelleBase } from './lib.mjs'
 const require = createRequire(import.meta.url);
 const { creerRequete, MSG_COMPTE_CHANGE, MSG_RESEAU } = require(path.join(RACINE, 'www/app/cadre/compte-requete.js'));
 const { creerSynchro, cyrb53 } = require(path.join(RACINE, 'www/app/cadre/synchro.js'));
+const { creerSynchroEntreprise } = require(path.join(RACINE, 'www/app/cadre/synchro-entreprise.js'));
+
+const DEFAUTS = { nom: '', tel: '', mail: '', logo: 'aucun', acompte: '30' };
+
+// A device's company record and its exchange; `avantEcriture` runs before each POST.
+function entreprise(d, ent, { avantEcriture = async () => {} } = {}) {
+  const e = { ent: { ...DEFAUTS, ...ent }, base: undefined, avant: null, delais: [] };
+  const requete = async (chemin, o) => {
+    if (o?.corps) await avantEcriture();
+    return d.requete(chemin, o);
+  };
+  e.syn = creerSynchroEntreprise({
+    requete, client: () => d.session.client, fiche: () => e.ent,
+    remplacer: (f) => { e.ent = f; }, defauts: () => DEFAUTS,
+    lireBase: () => e.base, ecrireBase: (b) => { e.base = b; },
+    sauverAvant: (f) => { e.avant = JSON.parse(JSON.stringify(f)); return true; },
+    possible: () => true, saisieEnCours: () => false,
+    setTimeout: (f, ms) => { e.delais.push(ms); return 0; }, clearTimeout: () => {}, setInterval: () => 0,
+  });
+  return e;
+}
 
 // A device: its sign-in record, storage space, project, suppliers and sync state.
 function appareil(srv, compte, { reseau = () => true } = {}) {
@@ -139,6 +160,50 @@ describe('page side of the account and the sync', () => {
       }
     }
     assert.ok(!serveur.some((x) => x.champ === 'ent'));
+  });
+});
+
+describe('company record exchange', () => {
+  let base; let srv; let compte;
+  before(async () => {
+    base = await nouvelleBase('sqlite');
+    srv = await lancerServeur(base);
+    const f = fiche();
+    await appel(srv, 'POST', '/api/inscription', { corps: f });
+    compte = await connecter(srv, f.email, f.mot_de_passe);
+  });
+  after(async () => { await srv?.arreter(); base?.nettoyer(); });
+
+  it('uploads the first record, brings it to a fresh device (its own kept aside once), merges fields and retries a stale write', async () => {
+    const da = appareil(srv, compte);
+    const db = appareil(srv, { ...compte, jeton: (await connecter(srv, compte.email, compte.mdp)).jeton });
+    const a = entreprise(da, { nom: 'Bleu Azur', tel: '01 02' });
+    let gener = null;
+    const b = entreprise(db, { nom: 'Brouillon local' }, { avantEcriture: async () => { if (gener) { const g = gener; gener = null; await g(); } } });
+    assert.equal(await a.syn.echanger(), true);
+    assert.equal(await b.syn.echanger(), true);
+    assert.equal(b.ent.nom, 'Bleu Azur');
+    assert.equal(b.ent.tel, '01 02');
+    assert.equal(b.avant.nom, 'Brouillon local', 'the fresh device kept its own record once');
+
+    // Different fields on each device: both kept.
+    a.ent.tel = '09 09';
+    b.ent.mail = 'contact@bleu.fr';
+    await a.syn.echanger(); await b.syn.echanger(); await a.syn.echanger();
+    assert.deepEqual(a.ent, b.ent);
+    assert.equal(a.ent.tel, '09 09');
+    assert.equal(a.ent.mail, 'contact@bleu.fr');
+
+    // B's write is overtaken by A's between B's read and B's write: 409, retried after 1.8 s.
+    b.ent.nom = 'Nom de B';
+    gener = async () => { a.ent.acompte = '40'; assert.equal(await a.syn.echanger(), true); };
+    assert.equal(await b.syn.echanger(), false);
+    assert.deepEqual(b.delais.slice(-1), [1800]);
+    assert.equal(await b.syn.echanger(), true);
+    await a.syn.echanger();
+    assert.equal(a.ent.nom, 'Nom de B');
+    assert.equal(b.ent.acompte, '40');
+    assert.deepEqual(a.ent, b.ent);
   });
 });
 
