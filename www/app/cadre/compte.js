@@ -206,12 +206,12 @@
 
   function formulaireCreation(emailConnexion) {
     var f = {
-      raison_sociale: champ('Raison sociale', { type: 'text', maxlength: '200', required: true }),
-      contact: champ('Votre nom', { type: 'text', maxlength: '100' }),
-      email: champ('E-mail', { type: 'email', maxlength: '200', required: true }),
+      raison_sociale: champ('Raison sociale', { type: 'text', maxlength: '200', required: true, autocomplete: 'organization' }),
+      contact: champ('Votre nom', { type: 'text', maxlength: '100', autocomplete: 'name' }),
+      email: champ('E-mail', { type: 'email', maxlength: '200', required: true, autocomplete: 'email' }),
       pays: champ('Pays (code à deux lettres)', { type: 'text', maxlength: '2', value: 'FR', pattern: '[A-Za-z]{2}', required: true }),
       siret: champ('SIRET (14 chiffres pour la France)', { type: 'text', inputmode: 'numeric', maxlength: '20', pattern: '[0-9 ]{14,20}' }),
-      telephone: champ('Téléphone', { type: 'tel', maxlength: '30' }),
+      telephone: champ('Téléphone', { type: 'tel', maxlength: '30', autocomplete: 'tel' }),
       mot_de_passe: champ('Mot de passe (10 caractères minimum)', { type: 'password', minlength: '10', maxlength: '200', required: true, autocomplete: 'new-password' }),
       confirmation: champ('Confirmer le mot de passe', { type: 'password', minlength: '10', maxlength: '200', required: true, autocomplete: 'new-password' }),
     };
