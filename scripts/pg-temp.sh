@@ -14,7 +14,7 @@ case "$cmd" in
   start)
     mkdir -p "$dir"
     [ "$(id -u)" -eq 0 ] && chown postgres: "$dir"
-    port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
+    port=$(node -e 'const s = require("net").createServer().listen(0, "127.0.0.1", () => { console.log(s.address().port); s.close(); })')
     as_pg "$bin/initdb" -D "$dir/data" -A trust -U tovelisk >"$dir/initdb.log" 2>&1
     # Durable as in production (fsync on); more connections than the default
     # 100 for two server processes and the benchmark's pools.
