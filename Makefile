@@ -36,7 +36,7 @@ EMLINK     := -O3 -fwasm-exceptions -sMODULARIZE=1 -sEXPORT_NAME=createEngine -s
 
 WIN    := $(BUILD)/windows
 
-.PHONY: FORCE setup build build-only wasm www native run test bench fuzz clean windows windows-only setup-windows
+.PHONY: FORCE setup build build-only wasm www native run serveur test bench fuzz clean windows windows-only setup-windows
 
 setup:
 	@bash scripts/setup.sh
@@ -108,6 +108,13 @@ windows-only:
 
 run: build
 	$(BUILD)/bin/tovelisk
+
+# The service server on SQLite, for the page of this machine (README).
+SERVEUR_DATA    ?= $(HOME)/.local/share/Tovelisk-serveur
+SERVEUR_LISTEN  ?= 127.0.0.1:47380
+SERVEUR_ORIGINS ?= http://127.0.0.1:47321,http://localhost:47321
+serveur: build
+	$(BUILD)/bin/tovelisk-serveur --data $(SERVEUR_DATA) --listen $(SERVEUR_LISTEN) --origins $(SERVEUR_ORIGINS)
 
 test: build
 	@bash scripts/run-tests.sh

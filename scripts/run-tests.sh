@@ -40,6 +40,21 @@ run_suite engine gtest "$B/bin/engine_tests" --gtest_brief=1
 mapfile -t unit < <(node_files tests/unit)
 [ ${#unit[@]} -gt 0 ] && run_suite unit node node --test --test-reporter=spec "${unit[@]}"
 
+# The service server on both of its stores: a throwaway PostgreSQL cluster is
+# started for the suite and stopped after it (the tests make one database each).
+mapfile -t serveur < <(node_files tests/server)
+if [ ${#serveur[@]} -gt 0 ]; then
+  pgdir=$(mktemp -d "${TMPDIR:-/tmp}/qv-pg-XXXXXX")
+  if TOVELISK_TEST_PG=$(bash scripts/pg-temp.sh start "$pgdir"); then
+    export TOVELISK_TEST_PG
+    run_suite server node node --test --test-concurrency=1 --test-timeout=600000 --test-reporter=spec "${serveur[@]}"
+    unset TOVELISK_TEST_PG
+  else
+    broken+=("server (PostgreSQL did not start)")
+  fi
+  bash scripts/pg-temp.sh stop "$pgdir"
+fi
+
 # Browser and host tests share the fixed loopback port: one file at a time.
 # A test that hangs (a browser that stops answering) fails after 15 minutes
 # instead of holding up the rest. The limit also bounds each file as a whole:

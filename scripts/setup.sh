@@ -6,8 +6,8 @@ cd "$(dirname "$0")/.."
 
 PKGS=(g++ cmake make pkg-config rsync emscripten node-acorn binaryen
   libwebkit2gtk-4.1-dev libgtk-3-dev libcpp-httplib-dev nlohmann-json3-dev libssl-dev
-  libgtest-dev chromium xvfb xauth xdotool x11-utils poppler-utils wrk imagemagick
-  zlib1g-dev clang-14 libclang-rt-14-dev)
+  libgtest-dev libsodium-dev libsqlite3-dev libpq-dev postgresql chromium xvfb xauth xdotool x11-utils poppler-utils
+  wrk imagemagick zlib1g-dev clang-14 libclang-rt-14-dev)
 
 missing=()
 # Node.js may come from elsewhere than Debian's packages; only install it when absent.

@@ -1,0 +1,99 @@
+// The SQL driver under the account store: one small interface, two engines
+// (SQLite embedded, PostgreSQL for several server processes on one database).
+#pragma once
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace serveur {
+
+// A statement parameter: a text or a whole number.
+struct Param {
+  Param(std::string t) : texte(std::move(t)) {}
+  Param(const char* t) : texte(t) {}
+  Param(long long n) : entier(true), nombre(n) {}
+  Param(int n) : entier(true), nombre(n) {}
+  bool entier = false;
+  long long nombre = 0;
+  std::string texte;
+};
+
+using Valeur = std::optional<std::string>;  // nullopt: SQL NULL
+using Ligne = std::vector<Valeur>;
+using Lignes = std::vector<Ligne>;
+
+// A database failure. `passagere` marks those worth answering "try again"
+// (connection lost, lock wait over); `etat` is the SQLSTATE or the SQLite code,
+// the only part of it that goes to the log (messages may quote stored values).
+class ErreurBase : public std::runtime_error {
+ public:
+  ErreurBase(std::string etat, bool passagere, const std::string& message)
+      : std::runtime_error(message), etat(std::move(etat)), passagere(passagere) {}
+  std::string etat;
+  bool passagere;
+};
+
+class Connexion {
+ public:
+  virtual ~Connexion() = default;
+  // Statements use $1, $2... for their parameters on both engines.
+  virtual Lignes executer(const std::string& sql, const std::vector<Param>& params = {}) = 0;
+  // A read transaction sees one snapshot of the database from start to end.
+  virtual void debutLecture() = 0;
+  // A write transaction: on SQLite it holds the database's write lock at once.
+  virtual void debutEcriture() = 0;
+  virtual void valider() = 0;
+  virtual void annuler() = 0;
+  // False when the connection is broken and must not go back to the pool.
+  virtual bool saine() = 0;
+};
+
+class Base {
+ public:
+  virtual ~Base() = default;
+  virtual std::unique_ptr<Connexion> ouvrir() = 0;
+  // Creates the tables when missing; safe when several processes start at once.
+  virtual void preparerSchema(Connexion& c) = 0;
+  virtual std::string description() const = 0;
+};
+
+std::unique_ptr<Base> baseSqlite(const std::string& fichier);
+std::unique_ptr<Base> basePostgres(const std::string& url);
+
+// Connections lent to one request at a time; at most `maximum` open at once.
+class Reserve {
+ public:
+  Reserve(Base& base, std::size_t maximum) : base_(base), maximum_(maximum) {}
+
+  class Pret {
+   public:
+    Pret(Reserve& r, std::unique_ptr<Connexion> c) : r_(r), c_(std::move(c)) {}
+    Pret(const Pret&) = delete;
+    ~Pret() { r_.rendre(std::move(c_)); }
+    Connexion* operator->() { return c_.get(); }
+    Connexion& operator*() { return *c_; }
+
+   private:
+    Reserve& r_;
+    std::unique_ptr<Connexion> c_;
+  };
+
+  Pret prendre();
+
+ private:
+  void rendre(std::unique_ptr<Connexion> c);
+
+  Base& base_;
+  std::size_t maximum_;
+  std::mutex m_;
+  std::condition_variable cv_;
+  std::vector<std::unique_ptr<Connexion>> libres_;
+  std::size_t ouvertes_ = 0;
+};
+
+}  // namespace serveur
