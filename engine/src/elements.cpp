@@ -14,6 +14,8 @@ const double kRacine2 = 1.4142135623730950488;
 
 struct Drapeaux {
   bool ad = false, item = true, forf = true, fond = false, decoupe = false, mask = false;
+  // The label is what the user typed: shown and printed as it is, never translated.
+  bool saisi = false;
 };
 
 void ligne(Releve& rel, const std::string& label, const std::string& formule, double m2, const Drapeaux& d) {
@@ -24,6 +26,7 @@ void ligne(Releve& rel, const std::string& label, const std::string& formule, do
   if (d.fond) l["zone"] = "fond";
   if (d.decoupe) l["decoupe"] = true;
   if (d.mask) l["mask"] = true;
+  if (d.saisi) l["labelSaisi"] = true;
 }
 
 Drapeaux giron(bool ad, bool decoupe) {
@@ -553,8 +556,9 @@ struct Calcul {
   void libre(size_t i) {
     const Json& el = items[i];
     std::string nom = texte(el, "nom");
-    if (nom.find_first_not_of(" \t\r\n") == std::string::npos) nom = "Surface libre";
     Drapeaux d;
+    d.saisi = nom.find_first_not_of(" \t\r\n") != std::string::npos;
+    if (!d.saisi) nom = "Surface libre";
     d.forf = false;
     d.ad = vrai(el, "ad") && !cx.fondAD;
     ligne(rel, nom, "saisie", champElement(el, "m2"), d);

@@ -1,35 +1,30 @@
-// Membrane textures and the catalogue file in a real browser: the canvas the
-// 3D preview receives, and three.js's texture settings. Needs no host: the
-// staged files are loaded into a blank page.
+// Membrane textures and the catalogue file in a real browser, on the page as
+// the host serves it: the canvas the 3D preview receives, three.js's texture
+// settings, and the preview's membranes drawn with their relief.
 import test from 'node:test';
 import assert from 'node:assert/strict';
-import fs from 'node:fs';
-import os from 'node:os';
-import path from 'node:path';
-import { fileURLToPath } from 'node:url';
 
-const RACINE = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
-const WWW = path.resolve(RACINE, process.env.QV_BUILD || 'build', 'www');
+import { banc } from './ecran-outils.mjs';
 
-let navigateur;
+const b = banc();
 let page;
 
 test.before(async () => {
-  const { chromium } = await import('playwright-core');
-  navigateur = await chromium.launch({
-    executablePath: '/usr/bin/chromium',
-    headless: true,
-    args: ['--no-sandbox', '--disable-background-networking', '--disable-component-update', '--disable-sync',
-      '--no-first-run', '--use-angle=swiftshader', '--enable-unsafe-swiftshader'],
-    env: { ...process.env, HOME: fs.mkdtempSync(path.join(os.tmpdir(), 'qv-chromium-')) },
-  });
-  page = await navigateur.newPage();
-  await page.setContent('<!doctype html><meta charset="utf-8"><body></body>');
-  for (const f of ['gammes.js', 'three.min.js', 'app/ecran/textures.js']) await page.addScriptTag({ path: path.join(WWW, f) });
+  await b.demarrer();
+  page = await b.page();
 });
 
-test.after(async () => {
-  await navigateur?.close();
+test.after(b.arreter);
+
+test('the page as served loads the textures, and the 3D membranes carry them', { timeout: 300000 }, async () => {
+  assert.equal(await page.evaluate(() => typeof window.QV_TEXTURES), 'object');
+  page.setDefaultTimeout(120000);
+  await page.click('#btn3d');
+  await page.waitForFunction(() => window.QV_3D.etat().construit);
+  // Walls and floor at least, each with its own relief texture.
+  assert.ok((await page.evaluate(() => window.QV_3D.etat().reliefs)) >= 2);
+  assert.deepEqual(page.erreursPage, []);
+  page.setDefaultTimeout(8000);
 });
 
 test('a texture is the same canvas every time, and the same pixels on every draw', async () => {

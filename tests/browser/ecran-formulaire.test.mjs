@@ -381,6 +381,41 @@ test('resets: one click changes nothing and reverts after 5 s; two clicks reset'
   assert.deepEqual(p.erreursPage, []);
 });
 
+// After another rate, a reset of the rate shows it in the list again (not
+// "Autre taux…" with an empty field); a full reset keeps the rate typed.
+test('VAT: a new client or the example after a custom rate shows 20 % in the list', async () => {
+  const p = await b.page();
+  for (const bouton of ['#btnNouveauClient', '#btnExemple']) {
+    await p.selectOption('#tvaSel', 'x');
+    await taper(p, '#tvaTaux', '7');
+    assert.equal((await stocke(p)).tva, '7');
+    await p.click(bouton);
+    await p.click(bouton);
+    assert.equal((await stocke(p)).tva, '20', bouton);
+    assert.equal(await valeur(p, '#tvaSel'), '20', bouton);
+    assert.equal(await visible(p, '#champTauxTva'), false, bouton);
+    assert.match(await p.innerText('#kTTC'), /TVA 20 %/, bouton);
+  }
+  await p.selectOption('#tvaSel', 'x');
+  await taper(p, '#tvaTaux', '7');
+  await p.click('#btnRaz');
+  await p.click('#btnRaz');
+  assert.equal((await stocke(p)).tva, '7');
+  assert.equal(await valeur(p, '#tvaSel'), 'x');
+  assert.equal(await valeur(p, '#tvaTaux'), '7');
+  assert.deepEqual(p.erreursPage, []);
+});
+
+// No outside export is provided yet: the button says so, never a false error.
+test('"Export logiciel externe" says plainly that this export is not available', async () => {
+  const p = await b.page();
+  await p.click('#btnExport');
+  assert.equal(await p.innerText('#msgExport'), 'L’export vers un logiciel externe n’est pas disponible dans cette version.');
+  assert.equal(await p.evaluate(() => document.getElementById('msgExport').classList.contains('erreur')), false);
+  assert.equal(await p.innerText('#msgPdf'), '');
+  assert.deepEqual(p.erreursPage, []);
+});
+
 test('narrow screen: one step at a time, previous/next, stored step, summary bar, gathered totals', async () => {
   const p = await b.page({ taille: { width: 390, height: 800 } });
   assert.equal(await visible(p, '#mnav'), true);

@@ -178,3 +178,21 @@ test('in German: the document and the offer in the interface language', async ()
   await page.goto(`${ORIGINE}/?lang=fr`);
   await page.waitForFunction(() => document.documentElement.classList.contains('qv-pret'));
 });
+
+// The dictionary knows "Fond" ("Boden"): a free surface named so keeps its name.
+test('in German: a free surface\'s name is printed as typed', async () => {
+  await page.goto(`${ORIGINE}/?lang=de`);
+  await page.waitForFunction(() => document.documentElement.classList.contains('qv-pret'));
+  try {
+    await poser({ ...BASSIN_8X4, items: [{ type: 'libre', nom: 'Fond', m2: 2.37 }] });
+    const [dl] = await Promise.all([page.waitForEvent('download', { timeout: 120000 }), cliquer('#btnCalep')]);
+    const fichier = path.join(TMP, 'de-libre-' + dl.suggestedFilename());
+    await dl.saveAs(fichier);
+    const d = lire(fichier);
+    assert.ok(d.plat.includes('Fond: 2,37 m²'), d.plat);
+    assert.ok(!d.plat.includes('Boden: 2,37'));
+  } finally {
+    await page.goto(`${ORIGINE}/?lang=fr`);
+    await page.waitForFunction(() => document.documentElement.classList.contains('qv-pret'));
+  }
+});

@@ -302,3 +302,33 @@ test('3D picture drawn ahead once the pool rests with the button in sight, and u
   assert.equal((await etat()).photosDessinees, dessinees, 'the click drew no picture of its own');
   await page.evaluate(() => window.scrollTo(0, 0));
 });
+
+// In the other languages the site line is the translated word, ": " and the
+// address; a free surface's name is printed as the user typed it, even when
+// the dictionary knows the word ("Fond" is "Floor").
+test('other languages: site line with ": ", a free surface\'s name as typed', async () => {
+  const ici = page.url();
+  try {
+    for (const [lang, chantier] of [['en', 'Site: Villa Les Pins'], ['de', 'Baustelle: Villa Les Pins']]) {
+      const u = new URL(ici);
+      u.searchParams.set('lang', lang);
+      await page.goto(u.href);
+      await page.waitForFunction(() => document.documentElement.classList.contains('qv-pret'));
+      await poser({ tarifs: TARIFS, ctype: 'part', shape: 'rect', fond: 'plat', items: [{ type: 'libre', nom: 'Fond', m2: 2.37 }],
+        client: { ...COMPLET, nom: 'Langues', date: '2026-03-04' } });
+      const [dl] = await Promise.all([page.waitForEvent('download', { timeout: 120000 }), cliquer('#btnPdf')]);
+      const f = path.join(TMP, `${lang}-${dl.suggestedFilename()}`);
+      await dl.saveAs(f);
+      const t = texteDuPdf(f).plat;
+      assert.ok(t.includes(chantier), `${lang}: ${chantier}`);
+      assert.ok(!/(Site|Baustelle) : /.test(t), lang);
+      const surface = lang === 'en' ? '2.37 m²' : '2,37 m²';
+      // Once in the pool sheet, once in the measured surfaces.
+      assert.equal(t.split(`Fond ${surface}`).length - 1, 2, `${lang}: ${t}`);
+      assert.ok(!t.includes(`${lang === 'en' ? 'Floor' : 'Boden'} ${surface}`), lang);
+    }
+  } finally {
+    await page.goto(ici);
+    await page.waitForFunction(() => document.documentElement.classList.contains('qv-pret'));
+  }
+});

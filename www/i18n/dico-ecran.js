@@ -486,6 +486,7 @@
     "Le fichier n’a pas pu être enregistré ici.": ["The file could not be saved here.", "Die Datei konnte hier nicht gespeichert werden.", "No se ha podido guardar el archivo aquí.", "Non è stato possibile salvare il file qui."],
     "L’enregistrement de fichiers n’est pas disponible dans cette vue.": ["Saving files is not available in this view.", "Das Speichern von Dateien ist in dieser Ansicht nicht verfügbar.", "El guardado de archivos no está disponible en esta vista.", "Il salvataggio dei file non è disponibile in questa vista."],
     "Lignes copiées": ["Lines copied", "Positionen kopiert", "Líneas copiadas", "Righe copiate"],
+    "L’export vers un logiciel externe n’est pas disponible dans cette version.": ["Export to outside software is not available in this version.", "Der Export in externe Software ist in dieser Version nicht verfügbar.", "La exportación a un programa externo no está disponible en esta versión.", "L’esportazione verso un software esterno non è disponibile in questa versione."],
 
     // 3D preview and cross-section
     "3D": ["3D", "3D", "3D", "3D"],

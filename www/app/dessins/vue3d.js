@@ -974,6 +974,7 @@
       return { ok: V.ok, theta: V.theta, phi: V.phi, zoom: V.zoom, vueElements: V.vueElements, size: V.size, hm: V.hm,
         construit: V.construit, elements: !!V.cadrageElements, reconstructions: reconstructions,
         maillages: V.groupe ? V.groupe.children.length : 0, geometries: info.geometries, textures: info.textures,
+        reliefs: propres.length,
         enAttente: !!minuterie, photoPrete: !!(photos.bassin && photos.bassin.url && photos.bassin.cle === clePhoto(false)),
         photosDessinees: photosDessinees };
     },

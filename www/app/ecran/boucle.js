@@ -218,12 +218,14 @@
     });
     E.deuxClics($('btnExemple'), 'Confirmer : revenir à l’exemple ?', () => {
       E.reinitialiser('exemple');
+      E.oublierAutreTaux();
       toutRafraichir();
     });
     E.deuxClics($('btnNouveauClient'), 'Confirmer : vider la fiche client ?', () => {
       // The client card, the VAT rate and the supplier order's job figures are
       // reset by the engine.
       E.effet({ nouveauClient: true });
+      E.oublierAutreTaux();
       toutRafraichir();
     });
     $('chkFondInv').addEventListener('click', (ev) => E.refuserInversion(ev));
@@ -241,6 +243,8 @@
         const D = window.QV_DOCUMENTS;
         const action = { btnPdf: 'pdfClient', btnPdfDevis: 'pdfDevis', btnCalep: 'calepinage', btnExport: 'exportExterne' }[id];
         if (D && typeof D[action] === 'function') D[action]();
+        // Nothing provides the outside export yet: say so plainly, not as a fault.
+        else if (id === 'btnExport') E.statut($('msgExport'), T('L’export vers un logiciel externe n’est pas disponible dans cette version.'), 6000);
         else E.statut($('msgPdf'), T('Le module PDF ne s’est pas chargé. Rechargez la page.'), 4000, true);
       });
     }

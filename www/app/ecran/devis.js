@@ -88,6 +88,8 @@
     }
     E.rafraichirTva();
   };
+  // A reset of the rate (new client, example) shows it in the list again.
+  E.oublierAutreTaux = () => { choixAutre = false; };
   E.saisieTaux = (valeur) => {
     const p = E.projet;
     if (p.client && typeof p.client === 'object') delete p.client.regimeTva;
@@ -280,7 +282,7 @@
         E.recalculer();
       });
       return h('tr', { 'data-xi': i },
-        h('td', null, h('input.lib', { 'data-xf': 'lib', placeholder: T('Désignation'), autocomplete: 'off', 'data-notr': true }),
+        h('td', null, h('input.lib', { 'data-xf': 'lib', placeholder: T('Désignation'), autocomplete: 'off', 'data-notr': 'donnee' }),
           h('span.mini', null, h('input.code', { 'data-xf': 'code', placeholder: T('code'), autocomplete: 'off' }), h('input.unite', { 'data-xf': 'u', placeholder: T('unité'), autocomplete: 'off' }))),
         h('td', null, h('input.qte', { 'data-xf': 'qte', inputmode: 'decimal', autocomplete: 'off' })),
         h('td', null, h('input.prix', { 'data-xf': 'pu', placeholder: E.num(0, 2), inputmode: 'decimal', autocomplete: 'off' })),
@@ -341,7 +343,7 @@
       if (trouves.length >= 12) break;
     }
     if (!trouves.length) { boite.replaceChildren(h('p.aide', null, T('Aucun article trouvé.'))); return; }
-    boite.replaceChildren(...trouves.map((a) => h('button.resultat', { type: 'button', 'data-notr': true, onclick: () => {
+    boite.replaceChildren(...trouves.map((a) => h('button.resultat', { type: 'button', 'data-notr': 'donnee', onclick: () => {
       extras().push({ id: nouvelId(), code: txt(a.code), lib: txt(a.lib), u: txt(a.u || 'u'), qte: 1, pu: a.pu, prixVenteManuel: false });
       champ.value = '';
       boite.replaceChildren();
@@ -378,8 +380,10 @@
       const it = typeof e.i === 'number' ? objet(items[e.i]) : null;
       const nom = it ? (txt(it.nom) || '#' + (e.i + 1)) + ' · ' + txt(zones[e.zone]) : txt(zones[e.zone]);
       const manuel = e.automatique === false && typeof e.qte === 'number';
+      // The element's name is the user's; the zone is the engine's text.
+      const lib = it ? [h('span', { 'data-notr': 'donnee' }, txt(it.nom) || '#' + (e.i + 1)), ' · ' + txt(zones[e.zone])] : [nom];
       return h('label.champ', { 'data-pose-i': txt(e.i), 'data-pose-zone': txt(e.zone) },
-        h('span.lib', null, nom, ' ', h('small', null, txt(t.consomme) + ' : ' + E.num(e.consomme))),
+        h('span.lib', null, ...lib, ' ', h('small', null, txt(t.consomme) + ' : ' + E.num(e.consomme))),
         h('span.saisie', null, h('input', { inputmode: 'decimal', autocomplete: 'off', 'aria-label': nom + ' · ' + txt(t.retenu),
           placeholder: E.num(e.consomme), valeur: manuel ? E.numBrut(e.qte) : '' }), h('i', null, 'm²')));
     }));
@@ -437,6 +441,6 @@
     const dl = $('qvArticlesCodes');
     if (!dl) return;
     const liste = articles();
-    E.options(dl, liste.slice(0, 500).map((a) => ({ v: txt(a.code), t: txt(a.lib), notr: true })));
+    E.options(dl, liste.slice(0, 500).map((a) => ({ v: txt(a.code), t: txt(a.lib), notr: 'donnee' })));
   };
 })();

@@ -215,7 +215,7 @@
   function carte(it, i, calcul) {
     const g = GENRES[it && it.type];
     if (!g) {
-      return h('div.element', { 'data-el': i }, h('div.el-tete', null, h('b', { 'data-notr': true }, txt(it && it.type) + ' ' + (i + 1)),
+      return h('div.element', { 'data-el': i }, h('div.el-tete', null, h('b', { 'data-notr': 'donnee' }, txt(it && it.type) + ' ' + (i + 1)),
         boutonSupprimer(i, txt(it && it.type) + ' ' + (i + 1))));
     }
     const titre = T(g.titre) + ' ' + (i + 1);

@@ -21,15 +21,37 @@
     return [g.nom, coloris].filter(Boolean).join(' ');
   }
 
-  function tete(c) {
+  // A membrane description: brand, range and colour as the catalogue (or the
+  // user) writes them, then the thickness and reference, which are ours.
+  function description(lib) {
+    const m = / \d{3}\/100e(?![\p{L}])| \(réf\. /u.exec(lib);
+    return m ? [lib.slice(0, m.index), T(lib.slice(m.index))] : [lib, ''];
+  }
+  // Under the net surface: each zone's label and its membrane, then the anti-slip one.
+  function membranes(c) {
     const d = E.membraneDerivee ? E.membraneDerivee() : {};
+    const zones = objet(d.zones);
+    const parts = d.fondMeme === false
+      ? [['Murs', objet(zones.murs).libelle], ['Fond', objet(zones.fond).libelle]]
+      : [['Murs et fond', objet(zones.murs).libelle]];
+    if (nb(c.adNet) > 0) parts.push(['Antidérapant', d.libelleAd]);
+    const sep = E.lang() === 'fr' ? ' : ' : ': ';
+    const morceaux = parts.map(([zone, lib]) => [T(zone) + sep, ...description(txt(lib))]);
+    const el = $('dNet');
+    const sig = JSON.stringify(morceaux);
+    if (el.__sig === sig) return;
+    el.__sig = sig;
+    el.replaceChildren(...morceaux.flatMap(([zone, noms, suite], i) =>
+      [(i ? ' · ' : '') + zone, h('span', { 'data-notr': 'donnee' }, noms), suite]));
+  }
+
+  function tete(c) {
     const net = nb(c.net);
     const adNet = nb(c.adNet);
     const matL = nb(c.matLisse);
     const matA = nb(c.matAD);
     E.texte($('vNet'), E.num(net));
-    const memb = txt(d.libelleMembranes);
-    E.texte($('dNet'), memb + (adNet > 0 ? ' · ' + T('Antidérapant :') + ' ' + txt(d.libelleAd) : ''));
+    membranes(c);
 
     E.texte($('vMat'), E.num(matL + matA));
     const detMat = [];
@@ -109,7 +131,7 @@
     if (d.groupe !== undefined) tr = h('tr.groupe', null, h('th', { colspan: 2, scope: 'colgroup' }, texte('lib', d.groupe)));
     else if (d.bloquant !== undefined) tr = h('tr.bloquant', null, h('td', { colspan: 2 }, texte('lib', d.bloquant)));
     else {
-      const lib = h('span', { 'data-notr': d.notr || null }, texte('lib', d.lib), d.ad ? h('span.tag-ad', null, ' ', T('ANTIDÉRAPANT')) : null);
+      const lib = h('span', null, h('span', { 'data-notr': d.notr ? 'donnee' : null }, texte('lib', d.lib)), d.ad ? h('span.tag-ad', null, ' ', T('ANTIDÉRAPANT')) : null);
       const val = d.negatif ? h('span.negatif', { title: T('déduction') }, texte('val', d.val)) : texte('val', d.val);
       tr = h('tr' + (d.classe ? '.' + d.classe : ''), null,
         h('td', null, lib, d.sous ? h('small.formule', null, texte('sous', d.sous)) : null),
@@ -161,7 +183,9 @@
       if (!l || typeof l !== 'object') continue;
       if (l.grp !== grp) { grp = l.grp; rows.push({ groupe: T(txt(grp)) }); }
       const m2 = nb(l.m2);
-      rows.push({ classe: l.ad ? 'ad' : '', lib: T(txt(l.label)), ad: !!l.ad, val: E.num(m2), negatif: m2 < 0, sous: l.formula ? T(txt(l.formula)) : '' });
+      // A free surface's name is the user's: shown as typed.
+      const saisi = l.labelSaisi === true;
+      rows.push({ classe: l.ad ? 'ad' : '', lib: saisi ? txt(l.label) : T(txt(l.label)), notr: saisi, ad: !!l.ad, val: E.num(m2), negatif: m2 < 0, sous: l.formula ? T(txt(l.formula)) : '' });
     }
     ligne('tot', T('Surface nette développée'), E.num(nb(c.net)));
     rows.push({ groupe: T('Matière consommée (lisse)') });

@@ -140,13 +140,14 @@
     const f = data().fabs[fabCourant(p)] || {};
     const morceaux = [];
     const gras = (t) => E.h('b', null, t);
-    morceaux.push(gras(T('Murs :')), ' ', E.h('span', { 'data-notr': true }, texte(gM && gM.info)));
+    // The range notes are the catalogue's texts in French: translated like any other.
+    morceaux.push(gras(T('Murs :')), ' ', T(texte(gM && gM.info)));
     if (p.fondMeme === false && p.fGamme !== p.gamme) {
       const gF = gammeDe(p.fGamme);
-      morceaux.push(' ', gras(T('Fond :')), ' ', E.h('span', { 'data-notr': true }, texte(gF && gF.info)));
+      morceaux.push(' ', gras(T('Fond :')), ' ', T(texte(gF && gF.info)));
     }
     if (!fondAd && f.ad) {
-      morceaux.push(' ', gras((f.ad.nom || T('Antidérapant')) + ' :'), ' ', E.h('span', { 'data-notr': true }, texte(f.ad.info) + '.'));
+      morceaux.push(' ', gras((f.ad.nom || T('Antidérapant')) + ' :'), ' ', T(texte(f.ad.info) + '.'));
     }
     el.replaceChildren(...morceaux);
   }

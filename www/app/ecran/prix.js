@@ -20,7 +20,7 @@
       const id = 'prixL' + k;
       const lib = (l.extra ? txt(l.lib) : T(txt(l.lib))) + ' · ' + E.eur(Number(l.pu) || 0) + ' / ' + T(txt(l.unite));
       const v = actuels[l.prixVenteCle];
-      return h('div.champ.large', null, h('label.lib', { for: id, 'data-notr': l.extra ? true : null }, lib),
+      return h('div.champ.large', null, h('label.lib', { for: id, 'data-notr': l.extra ? 'donnee' : null }, lib),
         h('span.saisie', null, h('input', { id, 'data-prix-cle': l.prixVenteCle, inputmode: 'decimal', autocomplete: 'off', valeur: v === undefined || v === null ? '' : E.montrer(v) })));
     }));
     E.texte($('prixMsg'), '');

@@ -322,8 +322,14 @@
     }
 
     // What the layout does not cover, and the off-cuts going back to stock.
-    const textes = [...liste(L.avert), ...groupes.flatMap((g) => liste(g.avert)), ...liste(L.horsCal)];
-    y = puces(w, etat, y, T('À prévoir en plus'), textes.map((t) => T(t)));
+    // A free surface's line starts with the name the user typed: kept as typed.
+    const noms = liste(objet(o.projet).items).filter((e) => e && e.type === 'libre').map((e) => txt(e.nom)).filter((s) => s.trim());
+    const hors = (t) => {
+      const nom = noms.find((s) => txt(t).startsWith(s + ' : '));
+      return nom ? nom + dp() + T(txt(t).slice(nom.length + 3)) : T(t);
+    };
+    const textes = [...liste(L.avert), ...groupes.flatMap((g) => liste(g.avert))].map((t) => T(t)).concat(liste(L.horsCal).map(hors));
+    y = puces(w, etat, y, T('À prévoir en plus'), textes);
     const retours = groupes.flatMap((g) => liste(g.retours)).map((r) =>
       Tn(r.nom) + ', ' + T('laize ' + num(r.lz) + ' m') + dp() + num(r.lg) + ' m' + (txt(r.de) ? ' (' + T(r.de) + ')' : ''));
     y = puces(w, etat, y, T('Chutes à remettre au stock'), retours);

@@ -54,7 +54,7 @@
     const b1 = bloc(x0, T('POSEUR'), [o.nom || T('Votre entreprise'), txt(ent.adr).trim(), joindre([ent.ville, ent.tel, ent.mail], ' · '), txt(ent.site).trim(),
       siret ? 'SIREN ' + siret + (txt(ent.ape).trim() ? ' · APE ' + txt(ent.ape).trim() : '') : ''].filter(Boolean), 108 - x0);
     const b2 = bloc(112, T('CLIENT'), [txt(client.nom).trim() || T('Client'), txt(client.adr).trim(), joindre([client.ville, client.tel, client.mail], ' · '),
-      txt(client.chantier).trim() ? T('Chantier') + ' : ' + txt(client.chantier).trim() : ''].filter(Boolean), 86);
+      P.ligneChantier(client)].filter(Boolean), 86);
     y = Math.max(b1, b2, basLogo) + 3;
 
     // 3D picture, when the preview could give one (taken before writing).
@@ -146,7 +146,9 @@
     let grp = null;
     for (const l of liste(calcul.lines)) {
       if (txt(l.grp) !== grp) { grp = txt(l.grp); rangee(T(grp), '', { fond: true }); }
-      rangee(T(txt(l.label)) + (l.ad ? ' ' + T('(antidérapant)') : ''), num(l.m2) + ' m²', {});
+      // A free surface's name is printed as the user typed it.
+      const lib = l.labelSaisi === true ? txt(l.label) : T(txt(l.label));
+      rangee(lib + (l.ad ? ' ' + T('(antidérapant)') : ''), num(l.m2) + ' m²', {});
     }
     rangee(T('Surface nette développée'), num(calcul.net) + ' m²', { gras: true });
     rangee(T('Matière consommée'), '', { fond: true });
@@ -157,7 +159,7 @@
       const z = objet(r.z);
       const desc = r.zone === 'Fond' ? objet(zones.fond).libelle : objet(zones.murs).libelle;
       const tz = T('rouleaux ' + txt(r.zone).toLowerCase());
-      rangee(tz.charAt(0).toUpperCase() + tz.slice(1) + ' : ' + txt(desc) + ', ' + num(n(z.lz)) + ' × ' + num(r.rl) + ' m',
+      rangee(tz.charAt(0).toUpperCase() + tz.slice(1) + P.dp() + txt(desc) + ', ' + num(n(z.lz)) + ' × ' + num(r.rl) + ' m',
         Math.ceil(n(r.rolls) - 1e-9) + ' (' + num(r.rolls) + ')', { gras: true });
     }
     return y;
@@ -441,7 +443,7 @@
     y += 6;
     const lignes = [];
     if (fig.autoliquidation) {
-      lignes.push(T('N° de TVA intracommunautaire du client') + ' : ' + txt(client.tvaintra || client.tvaIntra).trim());
+      lignes.push(T('N° de TVA intracommunautaire du client') + P.dp() + txt(client.tvaintra || client.tvaIntra).trim());
       lignes.push(T('Autoliquidation'));
     }
     const d = n(objet(fig.acompte).taux);
@@ -819,7 +821,7 @@
         const i = document.createElement('input');
         i.type = k === 'mail' ? 'email' : 'text';
         i.dataset.fiche = k;
-        i.setAttribute('data-notr', '');
+        i.setAttribute('data-notr', 'donnee');
         i.value = txt(client[k]);
         l.append(s, i);
         if (echecs[k]) {

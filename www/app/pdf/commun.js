@@ -57,6 +57,11 @@
     return r;
   }
 
+  // French puts a blank before the colon; the other languages do not.
+  const dp = () => (racine.QV_LANG && racine.QV_LANG !== 'fr' ? ': ' : ' : ');
+  // "Chantier : {address}", the word translated, the address as typed.
+  const ligneChantier = (client) => (txt(objet(client).chantier).trim() ? T('Chantier') + dp() + txt(client.chantier).trim() : '');
+
   const joindre = (parts, sep) => parts.map(txt).map((s) => s.trim()).filter(Boolean).join(sep);
   const coordonnees = (o) => joindre([joindre([o.adr], ''), txt(o.ville), o.tel, o.mail], ' · ');
   function rcs(ent) { return joindre(['RCS', ent.rcs, ent.siret], ' ').replace(/\s+/g, ' '); }
@@ -144,7 +149,7 @@
     const lignes = [];
     lignes.push({ t: txt(client.nom).trim() || T('Client'), f: [10, true, 'encre'] });
     for (const l of [txt(client.adr).trim(), txt(client.ville).trim(), joindre([client.tel, client.mail], ' · ')]) if (l) lignes.push({ t: l, f: [9, false, 'encre'] });
-    if (txt(client.chantier).trim()) lignes.push({ t: T('Chantier') + ' : ' + txt(client.chantier).trim(), f: [8.5, false, 'gris'] });
+    if (ligneChantier(client)) lignes.push({ t: ligneChantier(client), f: [8.5, false, 'gris'] });
     const hc = 10 + 4.6 * lignes.length;
     w.remplir('clair');
     doc.rect(112, yc, 84, hc, 'F');
@@ -200,6 +205,6 @@
 
   racine.QV_PDF = Object.assign(racine.QV_PDF || {}, {
     filtrer, COUL, eur, num, qte, dateDoc, montants, joindre, coordonnees, identite, ecrivain, imageLogo, poserImage,
-    enteteDevis, enteteTableau, nomFichier, enregistrer, numeroter, objet, txt, T,
+    enteteDevis, enteteTableau, nomFichier, enregistrer, numeroter, objet, txt, T, dp, ligneChantier,
   });
 })(typeof window !== 'undefined' ? window : globalThis);
