@@ -20,19 +20,7 @@ export EM_COMPILER_WRAPPER := $(CCACHE)
 CMAKE_LAUNCHER := -DCMAKE_CXX_COMPILER_LAUNCHER=$(CCACHE)
 endif
 
-ENGINE_SRC := $(wildcard engine/src/*.cpp)
-# Modules of the engine (engine/NAME/): public headers in include/, private ones in src/.
-TABLEUR_SRC := $(wildcard engine/tableur/src/*.cpp)
-EM_OBJ     := $(patsubst engine/src/%.cpp,$(EM)/obj/%.o,$(ENGINE_SRC)) $(EM)/obj/bindings.o \
-              $(patsubst engine/tableur/src/%.cpp,$(EM)/obj/tableur/%.o,$(TABLEUR_SRC))
-# Optimised as the native release build is (-O3, assertions of the JSON library
-# off). The prebuilt C++ library of this toolchain is not optimised: with the
-# library's extern templates disabled, the string code is compiled with ours
-# (a third of a calculation went into unoptimised string calls and checks).
-EMFLAGS    := -std=c++20 -O3 -DNDEBUG -D_LIBCPP_DISABLE_EXTERN_TEMPLATE -fwasm-exceptions -ffp-contract=off -I$(EM)/include -Iengine/src -Iengine/tableur/include
-EMLINK     := -O3 -fwasm-exceptions -sMODULARIZE=1 -sEXPORT_NAME=createEngine -sALLOW_MEMORY_GROWTH=1 \
-              -sENVIRONMENT=web,node -sEXPORTED_FUNCTIONS=_qv_appeler,_qv_appeler_octets,_qv_longueur,_qv_tas,_malloc,_free \
-              -sEXPORTED_RUNTIME_METHODS=UTF8ToString,stringToUTF8,lengthBytesUTF8,HEAPU8
+EM_TOOLCHAIN := /usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake
 
 WIN    := $(BUILD)/windows
 
@@ -50,35 +38,11 @@ build-only:
 	@$(MAKE) --no-print-directory www BUILD=$(BUILD)
 	@$(MAKE) --no-print-directory native BUILD=$(BUILD)
 
-# WebAssembly build of the engine, from the same sources as the native one.
-$(EM)/include/nlohmann:
-	@mkdir -p $(EM)/include && ln -sfn /usr/include/nlohmann $@
-
-# Objects depend on the flags they were compiled with: a change of flags
-# (exception model, optimisation) rebuilds them instead of mixing models.
-$(EM)/flags: FORCE
-	@mkdir -p $(EM)
-	@echo '$(EMFLAGS) | $(EMLINK)' | cmp -s - $@ || echo '$(EMFLAGS) | $(EMLINK)' > $@
-
-$(EM)/obj/%.o: engine/src/%.cpp $(EM)/flags | $(EM)/include/nlohmann
-	@mkdir -p $(dir $@)
-	emcc $(EMFLAGS) -MMD -MP -c $< -o $@
-
-# The module's own objects see its private headers; nothing else does.
-$(EM)/obj/tableur/%.o: engine/tableur/src/%.cpp $(EM)/flags
-	@mkdir -p $(dir $@)
-	emcc $(EMFLAGS) -Iengine/tableur/src -MMD -MP -c $< -o $@
-
-$(EM)/obj/bindings.o: engine/wasm/bindings.cpp $(EM)/flags | $(EM)/include/nlohmann
-	@mkdir -p $(dir $@)
-	emcc $(EMFLAGS) -MMD -MP -c $< -o $@
-
--include $(EM_OBJ:.o=.d)
-
-$(EM)/engine.js: $(EM_OBJ)
-	emcc $(EMLINK) $(EM_OBJ) -o $@
-
-wasm: $(EM)/engine.js
+# WebAssembly build of the engine, from the same CMake description as the
+# native one (ccache reaches it through EM_COMPILER_WRAPPER, above).
+wasm:
+	@cmake -S . -B $(EM) -DCMAKE_TOOLCHAIN_FILE=$(EM_TOOLCHAIN) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake --build $(EM) -j$(JOBS)
 
 www:
 	@bash scripts/stage-www.sh

@@ -8,8 +8,10 @@
 set -uo pipefail
 cd "$(dirname "$0")/.."
 B=${QV_BUILD:-build}
-LIB=$B/native/engine/libqvengine.a
+LIB=$B/native/engine/entrees/libqv_entrees.a
 [ -f "$LIB" ] || { echo "calcul: $LIB is not built"; exit 1; }
+# Every module library of the engine; the group lets the linker resolve them in any order.
+LIBS=$(ls $B/native/engine/*/libqv_*.a)
 DIR=$B/bench-calcul
 mkdir -p "$DIR"
 
@@ -65,8 +67,9 @@ int main(int, char** argv) {
 EOF
 cmp -s "$DIR/calcul.cpp.new" "$DIR/calcul.cpp" && rm "$DIR/calcul.cpp.new" || mv "$DIR/calcul.cpp.new" "$DIR/calcul.cpp"
 
-if [ ! -x "$DIR/calcul" ] || [ "$LIB" -nt "$DIR/calcul" ] || [ "$DIR/calcul.cpp" -nt "$DIR/calcul" ]; then
-  g++ -std=c++20 -O2 -DNDEBUG -ffp-contract=off -Iengine/src "$DIR/calcul.cpp" "$LIB" -o "$DIR/calcul" || exit 1
+if [ ! -x "$DIR/calcul" ] || [ -n "$(find $LIBS -newer "$DIR/calcul")" ] || [ "$DIR/calcul.cpp" -nt "$DIR/calcul" ]; then
+  g++ -std=c++20 -O2 -DNDEBUG -ffp-contract=off -Iengine/socle -Iengine/entrees "$DIR/calcul.cpp" \
+    -Wl,--start-group $LIBS -Wl,--end-group -o "$DIR/calcul" || exit 1
 fi
 echo "calcul: $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
 "$DIR/calcul" "$DIR/cas.json"

@@ -1,8 +1,8 @@
 // Compiles the membrane catalogue (engine/data/catalogue.json) into the engine
-// (engine/src/catalogue_data.inc, committed) and gives the page's form of it to
+// (engine/catalogue/interne/catalogue_data.inc, committed) and gives the page's form of it to
 // scripts/gen-www-gammes.mjs.
 //
-//   node scripts/gen-catalogue.mjs           rewrites engine/src/catalogue_data.inc
+//   node scripts/gen-catalogue.mjs           rewrites engine/catalogue/interne/catalogue_data.inc
 //   node scripts/gen-catalogue.mjs --check   fails when the committed file is stale
 //
 // In the data file a colour is [name, reference, display colour], the display
@@ -16,7 +16,7 @@ import { fileURLToPath } from 'node:url';
 
 const RACINE = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
 export const FICHIER_DONNEES = path.join(RACINE, 'engine/data/catalogue.json');
-export const FICHIER_INC = path.join(RACINE, 'engine/src/catalogue_data.inc');
+export const FICHIER_INC = path.join(RACINE, 'engine/catalogue/interne/catalogue_data.inc');
 
 function echec(msg) {
   throw new Error('catalogue.json : ' + msg);
@@ -138,11 +138,11 @@ if (process.argv[1] && path.resolve(process.argv[1]) === fileURLToPath(import.me
   if (process.argv.includes('--check')) {
     const actuel = fs.existsSync(FICHIER_INC) ? fs.readFileSync(FICHIER_INC, 'utf8') : '';
     if (actuel !== texte) {
-      console.error('engine/src/catalogue_data.inc ne correspond pas à engine/data/catalogue.json : lancez node scripts/gen-catalogue.mjs');
+      console.error('engine/catalogue/interne/catalogue_data.inc ne correspond pas à engine/data/catalogue.json : lancez node scripts/gen-catalogue.mjs');
       process.exit(1);
     }
   } else {
     fs.writeFileSync(FICHIER_INC, texte);
-    console.log('engine/src/catalogue_data.inc écrit');
+    console.log('engine/catalogue/interne/catalogue_data.inc écrit');
   }
 }

@@ -1,4 +1,4 @@
-// Writes the folding table of engine/src/pliage_table.inc from node's own
+// Writes the folding table of engine/socle/interne/pliage_table.inc from node's own
 // Unicode data: for every BMP code point outside the Hangul block whose folded
 // form (NFD, marks U+0300..U+036F removed, lower case) differs from itself.
 import fs from 'node:fs';

@@ -22,11 +22,11 @@ if [ -z "$CXX" ] || [ -z "$RT" ]; then
 fi
 W=$B/fuzz/$NOM
 mkdir -p "$W/obj" "$W/corpus"
-FLAGS="-std=c++20 -O1 -g -ffp-contract=off -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -Iengine/src -Iengine/tableur/include -Iengine/tableur/src -DQV_LIBFUZZER"
+FLAGS="-std=c++20 -O1 -g -ffp-contract=off -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined $(for d in engine/*/ engine/*/interne/; do printf -- '-I%s ' "$d"; done)-Iengine/tableur/include -Iengine/tableur/src -DQV_LIBFUZZER"
 objs=()
 for s in "$@" "engine/tests/${NOM}_fuzz_test.cpp"; do
   o=$W/obj/$(basename "$s" .cpp).o
-  if [ ! -f "$o" ] || [ -n "$(find "$s" engine/src engine/tableur engine/tests/fuzz_outils.hpp engine/tests/tableur_outils.hpp -newer "$o" \( -name '*.[ch]pp' -o -name '*.inc' \) | head -1)" ]; then
+  if [ ! -f "$o" ] || [ -n "$(find "$s" engine engine/tests/fuzz_outils.hpp -newer "$o" \( -name '*.[ch]pp' -o -name '*.inc' \) | head -1)" ]; then
     $CXX $FLAGS -c "$s" -o "$o"
   fi
   objs+=("$o")

@@ -1,0 +1,515 @@
+// The plan's inputs, read from the repaired record and the finished
+// calculation; the element pieces; the engine entry.
+#include "maths.hpp"
+#include "calepinage_entree.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "champs.hpp"
+#include "catalogue.hpp"
+#include "elements.hpp"
+#include "forme.hpp"
+#include "nombres.hpp"
+#include "plan_geo.hpp"
+#include "profil.hpp"
+#include "projet.hpp"
+
+namespace qv {
+
+namespace {
+
+const double kPi = 3.14159265358979323846;
+
+const Json& sous(const Json& o, const char* cle) { return champ(o, cle); }
+
+double fini(double x) { return std::isfinite(x) ? x : 0; }
+
+// ASCII and Latin-1 capitals, as the page's toLowerCase treats the colour
+// names people type.
+std::string minuscules(const std::string& s) {
+  std::string r;
+  r.reserve(s.size());
+  for (size_t i = 0; i < s.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c >= 'A' && c <= 'Z') {
+      r.push_back(static_cast<char>(c + 32));
+    } else if (c == 0xC3 && i + 1 < s.size()) {
+      unsigned char d = static_cast<unsigned char>(s[i + 1]);
+      r.push_back(static_cast<char>(c));
+      r.push_back(static_cast<char>(d >= 0x80 && d <= 0x9E && d != 0x97 ? d + 0x20 : d));
+      ++i;
+    } else {
+      r.push_back(static_cast<char>(c));
+    }
+  }
+  return r;
+}
+
+std::string sansBlancs(const std::string& s) {
+  size_t a = s.find_first_not_of(" \t\r\n\f\v");
+  if (a == std::string::npos) return "";
+  size_t b = s.find_last_not_of(" \t\r\n\f\v");
+  return s.substr(a, b - a + 1);
+}
+
+RegleCalep regle(const Json& regles, const char* zone) {
+  const Json& r = sous(regles, zone);
+  RegleCalep x;
+  x.statut = texte(r, "statut");
+  x.rotationAutorisee = vrai(r, "rotationAutorisee");
+  x.motifImpose = vrai(r, "motifImpose");
+  return x;
+}
+
+int plafondRouleaux(double q) {
+  if (!(q > 0) || !std::isfinite(q)) return 0;
+  return static_cast<int>(std::min(1e6, plafondQuotient(q)));
+}
+
+// Roll zone of `calcul.rollsInfo` by its label.
+const Json* zoneRouleaux(const Json& calcul, const std::string& zone) {
+  const Json& ri = sous(calcul, "rollsInfo");
+  if (!ri.is_array()) return nullptr;
+  for (const auto& z : ri)
+    if (texte(z, "zone") == zone) return &z;
+  return nullptr;
+}
+
+// The element's name as its surface lines begin.
+std::string nomElement(const Json& it, const std::string& type, size_t i) {
+  std::string n = std::to_string(i + 1);
+  if (type == "droit") return "Escalier droit " + n;
+  if (type == "angle") return "Escalier d’angle " + n;
+  if (type == "roman") return "Escalier roman inversé " + n;
+  if (type == "romanExt") return "Escalier roman extérieur " + n;
+  if (type == "droitExt") return "Escalier droit extérieur " + n;
+  if (type == "poly") return "Escalier polyester " + n;
+  if (type == "plage") return "Plage " + n;
+  if (type == "coffre") return "Mur de coffre " + n;
+  if (type == "bac") return "Bac de débordement " + n;
+  std::string nom = texte(it, "nom");
+  return sansBlancs(nom).empty() ? "Surface libre" : nom;
+}
+
+}  // namespace
+
+std::string identiteMembrane(const std::string& gamme, const std::string& coloris, const std::string& colorisLibre,
+                             const std::string& laize) {
+  std::string c = coloris == "__libre" ? minuscules(sansBlancs(colorisLibre)) : coloris;
+  return gamme + "|" + c + "|" + laize;
+}
+
+EntreeCalep entreeCalep(const Json& projet, const Json& calcul, const std::string& lang, const std::string& loc) {
+  EntreeCalep e;
+  e.lang = langueNormalisee(lang);
+  e.loc = loc;
+  const Json& calep = sous(calcul, "calep");
+  const Json& prof = sous(calcul, "prof");
+  e.shape = texte(prof, "forme", texte(projet, "shape", "rect"));
+  e.fondPlat = texte(prof, "fond") == "plat";
+  e.L = fini(nombre(prof, "L")), e.l = fini(nombre(prof, "l")), e.Dv = fini(nombre(prof, "Dv"));
+  e.W = fini(nombre(calep, "W")), e.Wf = fini(nombre(calep, "Wf"));
+  e.rec = fini(nombre(calep, "rec")), e.pied = fini(nombre(calep, "pied"));
+  e.acc = fini(nombre(calep, "acc")), e.deb = fini(nombre(calep, "deb"));
+  e.RL = fini(nombre(projet, "rouleau"));
+  const Json& dia = sous(calep, "diamant");
+  e.diamant = dia.is_string() && dia.get<std::string>() == "ovale" ? 2 : (dia.is_boolean() && dia.get<bool>() ? 1 : 0);
+  e.fondSens = texte(calep, "fondSens", "long") == "larg" ? "larg" : "long";
+  const Json& regles = sous(calep, "reglesSensCoupe");
+  e.regleMurs = regle(regles, "murs");
+  e.regleFond = regle(regles, "fond");
+  e.regleAd = regle(regles, "ad");
+  e.client = texte(sous(projet, "client"), "nom");
+
+  // Floor strips: the detailed diamond list, else the strips cut short by
+  // benches, else the plain lengths laid side by side.
+  const Json& det = sous(calep, "fondDet");
+  const Json& banq = sous(calep, "fondLesBanquettes");
+  const Json& les = sous(calep, "fondLes");
+  if (det.is_array() && !det.empty()) {
+    e.fondDetaille = true;
+    for (const auto& d : det) {
+      LeFondCalep lf;
+      lf.lg = fini(nombre(d, "lg"));
+      lf.w = fini(nombre(d, "w"));
+      lf.nom = texte(d, "nom");
+      lf.note = texte(d, "note");
+      e.fond.push_back(lf);
+    }
+  } else if (banq.is_array() && !banq.empty()) {
+    for (const auto& b : banq) {
+      LeFondCalep lf;
+      lf.lg = fini(nombre(b, "lg"));
+      lf.debut = fini(nombre(b, "debut"));
+      lf.w = fini(nombre(b, "w"));
+      lf.d0 = fini(nombre(b, "d0"));
+      lf.d1 = fini(nombre(b, "d1"));
+      lf.deduite = vrai(b, "deduite");
+      e.fond.push_back(lf);
+    }
+  } else if (les.is_array()) {
+    double etendue = e.fondSens == "larg" ? e.Dv : e.l;
+    double run = e.fondSens == "larg" ? e.l : e.Dv;
+    double pas = std::max(0.05, e.Wf - e.rec);
+    for (size_t i = 0; i < les.size(); ++i) {
+      LeFondCalep lf;
+      lf.lg = fini(lireNombre(les[i]));
+      lf.debut = std::max(0.0, std::min(i * pas, etendue - 0.01));
+      lf.w = std::max(0.0, std::min(e.Wf, etendue - lf.debut));
+      lf.d1 = run;
+      e.fond.push_back(lf);
+    }
+  }
+
+  const Json& pans = sous(calep, "pans");
+  if (pans.is_array()) {
+    auto pr = std::make_shared<Profil>(profilDepuis(prof));
+    for (size_t i = 0; i < pans.size(); ++i) {
+      PanCalep pc;
+      pc.nom = texte(pans[i], "nom", "Paroi");
+      pc.len = fini(nombre(pans[i], "len"));
+      auto pan = std::make_shared<Json>(pans[i]);
+      pc.h = [pan, pr](double s) { return hauteurPan(*pan, *pr, s); };
+      pc.largeur = e.shape == "rect" && i >= 2;
+      pc.constante = donne(pans[i], "hMin") && nombre(pans[i], "hMin") == nombre(pans[i], "hMax");
+      e.pans.push_back(std::move(pc));
+    }
+  }
+
+  // Groups: walls (and floor when it is the same membrane), floor, anti-slip.
+  ChoixZone zMurs = choixZone(projet, "murs"), zFond = choixZone(projet, "fond");
+  e.memeMembrane = calcul.contains("sameMemb") ? vrai(calcul, "sameMemb") : memeMembrane(zMurs, zFond);
+  double rouleau = e.RL;
+  auto groupeZone = [&](GroupeEntree& g, const char* k, const std::string& zone, const ChoixZone& z, double lz) {
+    g.k = k;
+    g.zone = zone;
+    g.nom = libelleMembrane(projet, k, loc);
+    g.cle = identiteMembrane(z.g, z.c, z.cl, z.lz);
+    g.lz = lz;
+    const Json* rz = zoneRouleaux(calcul, zone);
+    g.RL = rz ? fini(nombre(*rz, "rl")) : rouleau;
+    g.metre = rz ? plafondRouleaux(nombre(*rz, "rolls")) : 0;
+  };
+  groupeZone(e.murs, "murs", e.memeMembrane ? "Murs et fond" : "Murs", zMurs, e.W);
+  groupeZone(e.fondG, "fond", "Fond", zFond, e.Wf);
+  e.ad.k = "ad";
+  e.ad.zone = "Antidérapant";
+  e.ad.nom = libelleAd(projet);
+  e.ad.cle = "ad|" + fabProjet(projet) + "|" + colorisAd(projet) + "|1.65";
+  e.ad.lz = 1.65;
+  e.ad.RL = rouleau;
+  e.ad.metre = rouleau > 0 ? plafondRouleaux(fini(nombre(calcul, "matAD")) / (1.65 * rouleau)) : 0;
+
+  piecesElements(projet, calcul, e);
+
+  // Element outlines in plan, one entry per polygon, named as the element.
+  const Json& items = sous(projet, "items");
+  std::vector<std::vector<Polygone>> emp = empreintes(projet, calcul);
+  for (size_t i = 0; i < emp.size() && items.is_array() && i < items.size(); ++i) {
+    std::string nom = nomElement(items[i], typeElement(items[i]), i);
+    for (const auto& poly : emp[i]) {
+      Json pts = Json::array();
+      for (const auto& pt : poly) pts.push_back(Json::array({pt.x, pt.y}));
+      e.elts.push_back(Json{{"i", static_cast<int>(i)}, {"nom", nom}, {"poly", std::move(pts)}});
+    }
+  }
+  return e;
+}
+
+namespace {
+
+// Builds the pieces of one element with the allowances of their kind.
+struct Fabrique {
+  const EntreeCalep& e;
+  ElementCalep& el;
+
+  void ajouter(const std::string& nom, double a, double b, const std::string& groupe, bool tournable = false) {
+    PieceElement p;
+    p.nom = nom;
+    p.lg = std::max(a, b);
+    p.w = std::min(a, b);
+    p.groupe = groupe;
+    p.tournable = tournable;
+    el.pieces.push_back(p);
+  }
+  // A face that meets the walls at both ends: overlaps at the ends, 5 cm top and bottom.
+  void verticale(const std::string& nom, double longueur, double hauteur, const std::string& groupe = "murs") {
+    if (longueur > 1e-9 && hauteur > 1e-9) ajouter(nom, longueur + 2 * e.rec, hauteur + 0.10, groupe);
+  }
+  // A top: 1 cm on its depth, 2 cm on its length.
+  void dessus(const std::string& nom, double longueur, double profondeur, const std::string& groupe,
+              bool tournable = false) {
+    if (longueur > 1e-9 && profondeur > 1e-9) ajouter(nom, longueur + 0.02, profondeur + 0.01, groupe, tournable);
+  }
+  // A rectangle trimmed to shape on site.
+  void aDetourer(const std::string& nom, double longueur, double hauteur, double plus, const std::string& groupe) {
+    if (longueur > 1e-9 && hauteur > 1e-9) ajouter(nom, longueur + 0.02, hauteur + plus, groupe);
+  }
+};
+
+double hauteurElement(const Json& el, const Json& prof) {
+  return champ(el, "H").is_null() ? fini(nombre(prof, "h1")) : fini(nombre(el, "H"));
+}
+
+// Sum of the surfaces of the lines that begin with `prefixe`, deductions aside.
+double aireLignes(const Json& lines, const std::string& prefixe) {
+  double s = 0;
+  if (!lines.is_array()) return 0;
+  for (const auto& l : lines) {
+    if (vrai(l, "mask")) continue;
+    if (texte(l, "label").rfind(prefixe, 0) != 0) continue;
+    double m2 = fini(nombre(l, "m2"));
+    if (m2 > 0) s += m2;
+  }
+  return s;
+}
+
+std::string deux(const EntreeCalep& e, double x) { return formatNombre(fini(x), e.loc, 2); }
+
+}  // namespace
+
+void piecesElements(const Json& projet, const Json& calcul, EntreeCalep& e) {
+  const Json& calep = sous(calcul, "calep");
+  const Json& prof = sous(calcul, "prof");
+  const Json* items = &sous(calep, "items");
+  if (!items->is_array()) items = &sous(projet, "items");
+  if (!items->is_array()) return;
+  ChoixZone zFond = choixZone(projet, "fond");
+  bool fondAD = fondAntiderapant(zFond.g, projet);
+  bool adGirons = vrai(projet, "adGirons", true) && !fondAD;
+  const std::string groupeGirons = adGirons ? "ad" : "fond";
+  const bool girTournables = adGirons ? e.regleAd.rotationAutorisee : e.regleFond.rotationAutorisee;
+  const Json& plages = sous(calcul, "plages");
+  const Json& lines = sous(calcul, "lines");
+  const double rac2 = std::sqrt(2.0);
+  size_t nb = std::min<size_t>(items->size(), kElementsMax);
+
+  for (size_t i = 0; i < nb; ++i) {
+    const Json& it = (*items)[i];
+    std::string type = typeElement(it);
+    ElementCalep el;
+    el.i = static_cast<int>(i);
+    el.nom = nomElement(it, type, i);
+    Fabrique fb{e, el};
+    double H = hauteurElement(it, prof);
+    if (type == "droit") {
+      int n = nombreMarches(it, type);
+      Marches m = geometrieMarches(it, type, n, H);
+      double w = champElement(it, "w"), hc = champElement(it, "hc");
+      std::vector<double> contre;
+      if (vrai(it, "detail")) {
+        for (int k = 1; k <= n && k < static_cast<int>(m.contre.size()); ++k) contre.push_back(m.contre[k]);
+      } else if (n > 0) {
+        contre.push_back(std::max(hc, H - n * hc));
+        for (int k = 1; k < n; ++k) contre.push_back(hc);
+      }
+      for (size_t k = 0; k < contre.size(); ++k) fb.verticale("contremarche " + std::to_string(k + 1), w, contre[k]);
+      for (int k = 0; k < n; ++k)
+        fb.dessus("dessus de marche " + std::to_string(k + 1), w, m.girons[k], groupeGirons, girTournables);
+      int j = static_cast<int>(borner(compte(it, "joues", 0), 0, 2));
+      for (int k = 0; k < j; ++k) fb.aDetourer("joue (rectangle à détourer)", m.S(n), H, 0.10, "murs");
+    } else if (type == "angle") {
+      int k = nombreMarches(it, type);
+      Marches m = geometrieMarches(it, type, k, H);
+      auto z = [&](int idx) { return idx > k ? H : std::max(0.0, H - (m.Dk(k) - m.Dk(idx - 1))); };
+      for (int idx = 1; idx <= k; ++idx)
+        fb.verticale("contremarche " + std::to_string(idx), m.S(idx) * rac2, z(idx + 1) - z(idx));
+      for (int idx = 1; idx <= k; ++idx)
+        fb.dessus("dessus de marche " + std::to_string(idx), m.S(idx) * rac2, m.girons[idx - 1] / rac2, groupeGirons);
+    } else if (type == "roman") {
+      int k = nombreMarches(it, type);
+      Marches m = geometrieMarches(it, type, k, H);
+      double R = champElement(it, "R");
+      bool demi = champElement(it, "angle") >= 135;
+      double theta = demi ? kPi : kPi / 2;
+      for (int idx = 1; idx <= k; ++idx)
+        fb.verticale("contremarche courbe " + std::to_string(idx), theta * m.S(idx), m.contre[idx - 1]);
+      if (demi)
+        fb.aDetourer("dessus de marches (demi-disque à détourer)", 2 * R, R, 0.01, groupeGirons);
+      else
+        fb.aDetourer("dessus de marches (quart de disque à détourer)", R, R, 0.01, groupeGirons);
+    } else if (type == "romanExt") {
+      int k = nombreMarches(it, type);
+      Marches m = geometrieMarches(it, type, k, H);
+      double R = champElement(it, "R");
+      for (int idx = 1; idx <= k; ++idx) {
+        double rho = R - m.S(idx - 1);
+        if (vrai(it, "droites", true)) {
+          if (idx >= 2)
+            fb.verticale("contremarche droite " + std::to_string(idx), 2 * std::sqrt(std::max(0.0, R * R - rho * rho)),
+                         m.contre[idx - 1]);
+        } else {
+          fb.verticale("contremarche courbe " + std::to_string(idx), kPi * rho, m.contre[idx - 1]);
+        }
+      }
+      if (vrai(it, "droites", true) && R > 0) {
+        for (int idx = 1; idx <= k; ++idx) {
+          double rho = R - m.S(idx - 1);
+          double arc = 2 * R * (qv::arcsinus(std::min(1.0, std::max(0.0, rho / R))) -
+                                qv::arcsinus(std::min(1.0, std::max(0.0, R - m.S(idx)) / R)));
+          fb.verticale("paroi courbe " + std::to_string(idx), arc, m.Dk(idx));
+        }
+      }
+      fb.aDetourer("dessus de marches (demi-disque à détourer)", 2 * R, R, 0.01, groupeGirons);
+    } else if (type == "droitExt") {
+      int k = nombreMarches(it, type);
+      Marches m = geometrieMarches(it, type, k, H);
+      double w = champElement(it, "w");
+      for (int idx = 1; idx <= k; ++idx) fb.verticale("contremarche " + std::to_string(idx), w, m.contre[idx - 1]);
+      for (int idx = 1; idx <= k; ++idx)
+        fb.dessus("dessus de marche " + std::to_string(idx), w, m.girons[idx - 1], groupeGirons);
+      for (int j = 0; j < 2; ++j) fb.aDetourer("joue (rectangle à détourer)", m.S(k), m.Dk(k), 0.10, "murs");
+    } else if (type == "plage") {
+      double la = champElement(it, "la"), lb = champElement(it, "lb"), p = champElement(it, "p");
+      double fa = std::max(0.0, H - p);
+      std::vector<double> morceaux;
+      bool implantee = false;
+      if (plages.is_array())
+        for (const auto& b : plages) {
+          if (static_cast<size_t>(compte(b, "i", -1)) != i || !vrai(b, "implantee")) continue;
+          implantee = true;
+          const Json& ms = sous(b, "morceaux");
+          if (ms.is_array())
+            for (const auto& mc : ms)
+              if (mc.is_array() && mc.size() >= 2) morceaux.push_back(lireNombre(mc[1]) - lireNombre(mc[0]));
+        }
+      if (!implantee) morceaux = {la};
+      std::string gDessus = vrai(it, "ad") && !fondAD ? "ad" : "fond";
+      for (size_t m = 0; m < morceaux.size(); ++m) {
+        std::string suffixe = morceaux.size() > 1 ? " (morceau " + std::to_string(m + 1) + "/" +
+                                                        std::to_string(morceaux.size()) + ")"
+                                                  : "";
+        fb.dessus("dessus" + suffixe, morceaux[m], lb, gDessus);
+        fb.verticale("face avant" + suffixe, morceaux[m], fa);
+      }
+      int j = static_cast<int>(borner(compte(it, "joues", 0), 0, 2));
+      for (int k = 0; k < j; ++k) fb.verticale("joue", lb, fa);
+    } else if (type == "coffre") {
+      double lm = champElement(it, "lm"), hm = champElement(it, "hm"), ep = champElement(it, "e");
+      fb.verticale("face", lm, hm);
+      fb.verticale("face", lm, hm);
+      fb.dessus("arase", lm, ep, "fond");
+    } else if (type == "bac") {
+      double lbac = champElement(it, "lbac"), lb = champElement(it, "lb");
+      double es = donne(it, "es") ? nombre(it, "es") : 0.2;
+      double hB = champElement(it, "hB"), hE = champElement(it, "hE"), m2 = champElement(it, "m2");
+      if (lb > 0 && lbac > 0) {
+        fb.dessus("fond", lbac, lb, "fond");
+        fb.dessus("dessus du mur de séparation", lbac, es, "fond");
+        fb.verticale("mur côté bassin", lbac, hB);
+        fb.verticale("mur côté bac", lbac, hE);
+        for (int k = 0; k < 2; ++k)
+          fb.aDetourer("extrémité (rectangle à détourer)", lb, std::max(hB, hE), 0.10, "murs");
+      }
+      if (m2 > 0) e.horsCal.push_back(el.nom + " : " + deux(e, m2) + " m² saisis, non calepinés");
+    } else if (type == "poly") {
+      e.horsCal.push_back(el.nom + " : " + deux(e, aireLignes(lines, el.nom + " :")) +
+                          " m² à recouvrir, non calepinés (pièces à relever sur l’escalier)");
+    } else if (type == "libre") {
+      e.horsCal.push_back(el.nom + " : " + deux(e, champElement(it, "m2")) + " m² saisis, non calepinés");
+    }
+    if (!el.pieces.empty()) e.elements.push_back(std::move(el));
+  }
+}
+
+namespace {
+
+OptionsPlan lireOptions(const Json& o) {
+  OptionsPlan op;
+  if (!o.is_object()) return op;
+  op.brut = vrai(o, "brut");
+  op.regroupement = vrai(o, "regroupement");
+  if (donne(o, "variante")) op.variante = static_cast<int>(borner(compte(o, "variante", -1), -1, 3));
+  op.exact = vrai(o, "exact", true);
+  op.optimal = vrai(o, "optimal");
+  if (donne(o, "budget")) op.budget = static_cast<std::int64_t>(borner(compte(o, "budget", 0), 1, 1e7));
+  const Json& c = sous(o, "candidats");
+  if (c.is_object())
+    for (auto it = c.begin(); it != c.end(); ++it) {
+      std::vector<double> v;
+      if (it.value().is_array())
+        for (const auto& x : it.value()) v.push_back(fini(lireNombre(x)));
+      op.candidats[it.key()] = v;
+    }
+  return op;
+}
+
+Json bacsJson(const Emballage& em) {
+  Json a = Json::array();
+  for (const auto& b : em.bacs) {
+    Json j{{"lg", b.capacite}, {"reste", b.reste}, {"les", b.articles}};
+    double u = std::max(0.0, b.capacite - b.reste);
+    j["utilise"] = u;
+    if (b.surMesure) j["surMesure"] = true;
+    if (b.candidat >= 0) j["candidat"] = b.candidat;
+    a.push_back(std::move(j));
+  }
+  return a;
+}
+
+// Packing alone, for strips given by their lengths: the rolls of the plan's
+// packing (strip indices in cutting order), the bound and the exact search.
+Json emballageSeul(const Json& spec, const OptionsPlan& op) {
+  std::vector<double> lg, cand;
+  const Json& les = sous(spec, "les");
+  if (les.is_array())
+    for (const auto& x : les) lg.push_back(fini(lireNombre(x)));
+  const Json& c = sous(spec, "candidats");
+  if (c.is_array())
+    for (const auto& x : c) cand.push_back(fini(lireNombre(x)));
+  // Best fit costs strips × rolls; a plan never has this many strips.
+  if (lg.size() > 5000 || cand.size() > 5000) return Json{{"erreur", "Trop de lés à ranger : 5000 au plus."}};
+  double RL = fini(nombre(spec, "RL"));
+  Emballage em = meilleurAjustement(lg, RL, cand);
+  Json r{{"rolls", bacsJson(em)}, {"rouleaux", em.rouleauxAcheter()}};
+  if (!cand.empty() || !op.exact) return r;
+  ResultatExact x = rechercheExacte(lg, RL, op.budget);
+  r["minorant"] = x.minorant;
+  r["minimum"] = x.minimum;
+  r["prouve"] = x.prouve;
+  r["atteint"] = em.rouleauxAcheter() <= x.minimum;
+  r["economie"] = std::max(0, em.rouleauxAcheter() - x.minimum);
+  r["noeuds"] = x.noeuds;
+  r["alternative"] = x.minimum < em.rouleauxAcheter() ? bacsJson(x.meilleur) : Json(nullptr);
+  return r;
+}
+
+}  // namespace
+
+std::map<std::string, int> rouleauxCalepinage(const Json& projet, const Json& calcul, const std::string& lang,
+                                              const std::string& loc) {
+  std::map<std::string, int> r;
+  const PlanCalep plan = construirePlan(entreeCalep(projet, calcul, lang, loc));
+  for (const auto& g : plan.groupes) {
+    if (g.info.k == "ad") continue;
+    const OptimumGroupe& o = g.optimum;
+    r[g.info.zone] = !o.calcule ? static_cast<int>(g.rolls.size()) : o.prouve ? o.minimum : o.minorant;
+  }
+  return r;
+}
+
+Json planSeul(const Json& args) {
+  const Json& o0 = sous(args, "options");
+  const Json& o = o0.is_object() ? o0 : args;
+  if (sous(o, "emballer").is_object()) return emballageSeul(sous(o, "emballer"), lireOptions(o));
+  return nullptr;
+}
+
+Json planProjet(const Json& args, const Json& projet, const Json& calcul) {
+  const Json& o0 = sous(args, "options");
+  const Json& o = o0.is_object() ? o0 : args;
+  std::string lang = texte(args, "lang", "fr"), loc = texte(args, "loc", "fr-FR");
+  EntreeCalep e = entreeCalep(projet, calcul, lang, loc);
+  Json r = planJson(construirePlan(e, lireOptions(o)));
+  // What the document's header states about the cut: roll length, overlap,
+  // turn-up and floor overhang, in metres.
+  r["RL"] = e.RL;
+  r["rec"] = e.rec;
+  r["pied"] = e.pied;
+  r["deb"] = e.deb;
+  return r;
+}
+
+}  // namespace qv

@@ -1,0 +1,38 @@
+// Outline of the pool: floor and wall surfaces, perimeter, vertical corners and
+// the wall panels.
+//
+// A wall panel is plain data, so that it crosses JSON:
+//   {"nom", "len", "x": {...}, "hMin", "hMax"}
+// where "x" says where along the slope each point of the panel stands, and the
+// height at a point is the floor profile's wall height there:
+//   {"t": "lin", "x0", "k"}  x = x0 + k·s          (rectangle, long walls)
+//   {"t": "const", "h"}      height h everywhere    (rectangle, end walls)
+//   {"t": "cos", "A"}        x = A + A·cos(2π s / len)  (oval, circle)
+//   {"t": "ar", "L"}         x = L·u, u = 2s/len, 2 − u beyond 1 (free shape)
+// `hauteurPan` evaluates it; the strip layout, the cutting plan and the
+// laid-area mode sample the panels through it.
+#pragma once
+#include "champs.hpp"
+#include "releve.hpp"
+#include "json.hpp"
+#include "profil.hpp"
+
+namespace qv {
+
+struct Contour {
+  double P = 0;        // perimeter at the top of the walls
+  double nAngles = 0;  // vertical corners to weld
+  Json pans = Json::array();
+};
+
+// Lines "Fond", walls, corners of the outline, in this order, and its panels.
+Contour surfacesContour(const Json& projet, const Profil& pr, Releve& rel);
+
+// Position along the slope of the point at `s` from the panel's start.
+double abscissePan(const Json& pan, double s);
+// Local wall height of a panel at `s` from its start.
+double hauteurPan(const Json& pan, const Profil& pr, double s);
+// Same, with the profile as `calcul.prof` holds it.
+double hauteurPan(const Json& pan, const Json& prof, double s);
+
+}  // namespace qv

@@ -1,0 +1,427 @@
+// Laid-area supply mode: which calculator describes the pool, the entries in
+// quantity (free surfaces, an overflow tank, and the whole pool when no
+// calculator applies) with the figures the user typed, the project key that
+// keeps those figures valid only for the pool they were typed for, and the
+// mode's own texts.
+#include <algorithm>
+#include <cmath>
+
+#include "champs.hpp"
+#include "calepinage_entree.hpp"
+#include "catalogue.hpp"
+#include "elements.hpp"
+#include "nombres.hpp"
+#include "plan_geo.hpp"
+#include "pose.hpp"
+
+namespace qv {
+
+namespace {
+
+const Json kVide;
+
+const Json& sous(const Json& o, const char* cle) {
+  const Json& v = champ(o, cle);
+  return v.is_null() ? kVide : v;
+}
+
+// The quantity an entry retains: a manual figure above 0, else the used m².
+struct Quantite {
+  Json qte;
+  bool automatique = true;
+};
+Quantite quantite(double consomme, const Json& choix) {
+  if (texte(choix, "mode") == "manuel") {
+    double q = nombre(choix, "qte", 0);
+    if (q > 0 && std::isfinite(q)) return {Json(q), false};
+  }
+  return {consomme > 0 ? Json(consomme) : Json(nullptr), true};
+}
+
+Json entree(const Json& i, const std::string& zone, double consomme, const Json& choix) {
+  Quantite q = quantite(consomme, choix);
+  Json e{{"i", i}, {"zone", zone}, {"consomme", consomme}, {"qte", q.qte}, {"automatique", q.automatique}};
+  if (choix.is_object()) e["choix"] = choix;
+  return e;
+}
+
+bool colorisCatalogue(const ChoixZone& z) {
+  const Gamme* g = catalogue().gamme(z.g);
+  if (!g || z.g == "autre" || z.c.empty() || z.c == "__libre") return false;
+  for (const auto& c : *g->col)
+    if (c.nom == z.c) return true;
+  return false;
+}
+
+bool conditionsCommunes(const Json& projet, const ContextePose& cx) {
+  std::string acc = texte(projet, "accroche", "tole");
+  if (texte(projet, "pose", "tension") != "tension") return false;
+  if (acc != "tole" && acc != "hung" && acc != "rivet") return false;
+  if (cx.deb != 0) return false;
+  return colorisCatalogue(choixZone(projet, "murs")) && colorisCatalogue(choixZone(projet, "fond"));
+}
+
+BassinPose bassin(const Json& projet, const ContextePose& cx) {
+  BassinPose b;
+  b.prof = &cx.pr;
+  b.forme = cx.pr.forme, b.fond = cx.pr.fond;
+  b.angles = texte(projet, "angles", "vif");
+  b.r = nombre(projet, "r", 0.15);
+  b.L = cx.pr.L, b.l = cx.pr.l, b.Dv = cx.pr.Dv, b.h1 = cx.pr.h1, b.h2 = cx.pr.h2, b.a = cx.pr.a, b.b = cx.pr.b;
+  b.W = cx.W, b.Wf = cx.Wf, b.rec = cx.rec, b.pied = cx.pied;
+  b.RLm = cx.rouleau, b.RLf = cx.rouleauF > 0 ? cx.rouleauF : cx.rouleau;
+  b.rotMurs = cx.regles.murs.rotationAutorisee;
+  b.rotFond = cx.regles.fond.rotationAutorisee;
+  b.rotAd = cx.regles.ad.rotationAutorisee;
+  b.along = cx.sensFond != "larg";
+  b.diamant = cx.diamant, b.marcheSecu = cx.marcheSecu;
+  b.gMurs = choixZone(projet, "murs").g, b.gFond = choixZone(projet, "fond").g;
+  ChoixZone ad = sensCoupe::choixAd(projet);
+  const Gamme* g = catalogue().gamme("aquastone");
+  if (ad.g == "aquastone" && g)
+    for (const auto& c : *g->col)
+      if (c.nom == ad.c) b.adAquastone = true;
+  return b;
+}
+
+// An overflow tank that fits its wall.
+bool bacPlace(const Json& it, double L, double l) {
+  double lbac = champElement(it, "lbac"), lb = champElement(it, "lb");
+  double hB = champElement(it, "hB"), hE = champElement(it, "hE");
+  if (!(lbac > 0) || !(lb > 0) || hB < 0 || hE < 0) return false;
+  std::string place = texte(it, "place", "larg_gb");
+  double cote = place == "long_g" || place == "long_d" ? L : l;
+  std::string ali = texte(it, "ali", "c");
+  double centre = ali == "a" || ali == "b" ? cote / 2 - lbac / 2 : 0;
+  return lbac <= cote + 1e-8 && std::fabs(centre) + lbac / 2 <= cote / 2 + 1e-8;
+}
+
+struct Resultat {
+  bool ok = false;
+  double murs = 0, fond = 0, ad = 0;
+  Json libres = Json::array();
+};
+
+// Steps 1 to 3: entries, then the pieces of the pool.
+Resultat parPieces(const Json& projet, const Json& calcul, const ContextePose& cx) {
+  Resultat r;
+  const Json* items = &sous(sous(calcul, "calep"), "items");
+  if (!items->is_array()) items = &sous(projet, "items");
+  static const Json kListeVide = Json::array();
+  if (!items->is_array()) items = &kListeVide;
+  size_t nb = std::min<size_t>(items->size(), kElementsMax);
+  BassinPose b = bassin(projet, cx);
+  double k = (1 + cx.faconnage / 100) * (1 + cx.chutes / 100);
+  bool fondAD = fondAntiderapant(choixZone(projet, "fond").g, projet);
+
+  std::vector<size_t> restants;
+  int nBacs = 0;
+  for (size_t i = 0; i < nb; ++i) nBacs += typeElement((*items)[i]) == "bac";
+  int bacSeul = -1;
+  bool bacEnPieces = false;
+  double adEntrees = 0;
+  for (size_t i = 0; i < nb; ++i) {
+    const Json& it = (*items)[i];
+    std::string type = typeElement(it);
+    if (type == "bac" && nBacs == 1 && bacPlace(it, b.L, b.l)) {
+      bacSeul = static_cast<int>(i);
+      const Json& parZone = sous(it, "m2PoseParZone");
+      bool saisi = champElement(it, "m2") > 0 || parZone.is_object();
+      if (b.forme == "rect" && !saisi && b.rotFond && b.rotMurs) {
+        bacEnPieces = true;
+        continue;
+      }
+      double lbac = champElement(it, "lbac"), lb = champElement(it, "lb");
+      double es = donne(it, "es") ? nombre(it, "es") : 0.2;
+      double hB = champElement(it, "hB"), hE = champElement(it, "hE"), m2 = champElement(it, "m2");
+      Json ef = entree(Json(i), "fond", lbac * (lb + es) * k, sous(parZone, "fond"));
+      Json em = entree(Json(i), "murs", ((lbac + lb) * (hB + hE) + m2) * k, sous(parZone, "murs"));
+      ef["bac"] = true, em["bac"] = true;
+      r.libres.push_back(ef);
+      r.libres.push_back(em);
+      continue;
+    }
+    if (type == "libre") {
+      bool ad = vrai(it, "ad");
+      std::string zone = ad && !fondAD ? "ad" : ad ? "fond" : "murs";
+      double c = champElement(it, "m2") * k;
+      const Json& choix = sous(it, "m2Pose");
+      r.libres.push_back(entree(Json(i), zone, c, texte(choix, "zone") == zone ? choix : kVide));
+      if (zone == "ad") adEntrees += c;
+      continue;
+    }
+    restants.push_back(i);
+  }
+  for (size_t i : restants)
+    if (typeElement((*items)[i]) == "bac" && restants.size() > 1) return r;
+  b.adAire = cx.matAD - adEntrees;
+  if (b.adAire <= 1e-8) b.adAire = 0;
+
+  if (!conditionsCommunes(projet, cx)) return r;
+  std::vector<PiecePose> pieces;
+  bool fait = false;
+  if (restants.empty()) fait = piecesBassinSimple(b, calcul, pieces);
+  else if (restants.size() == 1 && typeElement((*items)[restants[0]]) == "droit")
+    fait = vrai(projet, "deduire", true) && piecesEscalierDroit(b, (*items)[restants[0]], calcul, pieces);
+  else if (restants.size() == 1 && typeElement((*items)[restants[0]]) == "coffre")
+    fait = vrai(projet, "deduire", true) && piecesCoffre(b, (*items)[restants[0]], calcul, pieces);
+  else
+    fait = piecesBanquette(b, *items, restants, calcul, pieces);
+  if (!fait) {
+    pieces.clear();
+    fait = piecesGeneral(b, projet, calcul, restants, cx.diamant, cx.marcheSecu, pieces);
+  }
+  if (!fait) return r;
+
+  if (bacEnPieces) {
+    EntreeCalep ec;
+    ec.rec = b.rec;
+    ec.regleMurs.rotationAutorisee = b.rotMurs;
+    ec.regleFond.rotationAutorisee = b.rotFond;
+    ec.regleAd.rotationAutorisee = b.rotAd;
+    piecesElements(projet, calcul, ec);
+    std::vector<PiecePose> bac;
+    for (const auto& el : ec.elements) {
+      if (el.i != bacSeul) continue;
+      int n = 0;
+      for (const auto& pc : el.pieces) {
+        PiecePose p;
+        p.id = "B" + std::to_string(++n);
+        p.zone = pc.groupe, p.longueur = pc.lg, p.largeur = pc.w;
+        double RL = p.zone == "fond" ? b.RLf : b.RLm, W = p.zone == "fond" ? b.Wf : b.W;
+        bool tient = (p.longueur <= RL && p.largeur <= W) || (p.largeur <= RL && p.longueur <= W);
+        if (!tient) return r;
+        bac.push_back(p);
+      }
+    }
+    if (bac.empty()) return r;
+    pieces.insert(pieces.end(), bac.begin(), bac.end());
+  }
+  SommePose s = sommePieces(pieces);
+  if (!s.ok) return r;
+  r.murs = s.murs, r.fond = s.fond, r.ad = s.ad;
+  for (const auto& e : r.libres) {
+    const Json& q = sous(e, "qte");
+    if (!q.is_number()) return Resultat{false, 0, 0, 0, r.libres};
+    std::string z = texte(e, "zone");
+    (z == "murs" ? r.murs : z == "fond" ? r.fond : r.ad) += q.get<double>();
+  }
+  r.ok = true;
+  return r;
+}
+
+Json choixJson(const ChoixZone& z) { return Json::array({z.g, z.c, z.cl, z.hx, z.lz}); }
+
+// JSON.stringify of a text: the engine's writer escapes the same characters.
+std::string texteJs(const std::string& s) { return Json(s).dump(-1, ' ', false, Json::error_handler_t::replace); }
+
+}  // namespace
+
+std::string jsonJs(const Json& v) {
+  if (v.is_string()) return texteJs(v.get<std::string>());
+  if (v.is_number()) {
+    double d = v.get<double>();
+    return std::isfinite(d) ? nombreJs(d) : "null";
+  }
+  if (v.is_boolean()) return v.get<bool>() ? "true" : "false";
+  if (v.is_array()) {
+    std::string s = "[";
+    bool premier = true;
+    for (const auto& e : v) {
+      if (!premier) s += ",";
+      premier = false;
+      s += jsonJs(e);
+    }
+    return s + "]";
+  }
+  if (v.is_object()) {
+    std::string s = "{";
+    bool premier = true;
+    for (auto it = v.begin(); it != v.end(); ++it) {
+      if (!premier) s += ",";
+      premier = false;
+      s += texteJs(it.key()) + ":" + jsonJs(it.value());
+    }
+    return s + "}";
+  }
+  return "null";
+}
+
+std::string clePose(const Json& projet, const Json& calcul, const ContextePose& cx) {
+  Json elements = Json::array();
+  const Json& items = sous(projet, "items");
+  if (items.is_array())
+    for (const auto& it : items) {
+      Json e = it;
+      if (e.is_object()) {
+        e.erase("m2Pose");
+        e.erase("m2PoseParZone");
+      }
+      elements.push_back(e);
+    }
+  Json lignes = Json::array();
+  const Json& lines = sous(calcul, "lines");
+  if (lines.is_array())
+    for (const auto& l : lines) lignes.push_back(Json::array({texte(l, "label"), nombre(l, "m2", 0)}));
+  Json cle = Json::array({elements, colorisAd(projet), choixJson(choixZone(projet, "murs")),
+                          choixJson(choixZone(projet, "fond")), cx.pr.L, cx.pr.l, cx.pr.h1, cx.pr.h2, cx.rec, cx.pied,
+                          cx.sensFond, cx.pr.forme, cx.pr.fond, texte(projet, "pose", "tension"),
+                          texte(projet, "accroche", "tole"), Json::array({cx.matMurs, cx.matFond, cx.matAD}), lignes});
+  return jsonJs(cle);
+}
+
+void ecrirePose(const Json& projet, Json& calcul, const ContextePose& cx) {
+  const Json& opts = sous(projet, "opts");
+  if (!vrai(opts, "fournir") || texte(opts, "memb") != "posee") return;
+  Resultat r = parPieces(projet, calcul, cx);
+  if (r.ok) {
+    calcul["surfacesPose"] = Json{{"murs", r.murs}, {"fond", r.fond}, {"ad", r.ad}};
+    calcul["libresPose"] = r.libres;
+    calcul["devisPoseIncomplet"] = false;
+    return;
+  }
+  // Without pieces, the used m² per zone, or the user's figures for this pool.
+  const Profil& pr = cx.pr;
+  bool cotes = pr.forme == "libre"
+                   ? nombre(projet, "P", 0) > 0 && nombre(projet, "S", 0) > 0 && (pr.plat() || pr.L > 0)
+                   : pr.L > 0 && pr.l > 0;
+  if (!cotes || !(pr.h1 > 0) || !(pr.h2 > 0) || !(cx.matMurs > 0) || !(cx.matFond > 0)) {
+    calcul["surfacesPose"] = nullptr;
+    calcul["libresPose"] = Json::array();
+    calcul["devisPoseIncomplet"] = true;
+    return;
+  }
+  std::string cle = clePose(projet, calcul, cx);
+  const Json& chantier = sous(opts, "m2PoseChantier");
+  bool valide = texte(chantier, "cle") == cle && champ(chantier, "cle").is_string();
+  const Json& zones = valide ? sous(chantier, "zones") : kVide;
+  Json libres = Json::array();
+  double s[3] = {0, 0, 0};
+  const char* noms[3] = {"murs", "fond", "ad"};
+  double conso[3] = {cx.matMurs, cx.matFond, cx.matAD};
+  for (int z = 0; z < 3; ++z) {
+    if (!(conso[z] > 0)) continue;
+    Json e = entree(noms[z], noms[z], conso[z], sous(zones, noms[z]));
+    e["cle"] = cle;
+    s[z] = e["qte"].get<double>();
+    libres.push_back(e);
+  }
+  calcul["surfacesPose"] = Json{{"murs", s[0]}, {"fond", s[1]}, {"ad", s[2]}};
+  calcul["libresPose"] = libres;
+  calcul["devisPoseIncomplet"] = false;
+}
+
+// ---- Texts -------------------------------------------------------------------
+
+namespace {
+
+struct TextesLangue {
+  const char* lang;
+  const char* textes[9];
+  const char* autres[6];  // fall-back, line mark, incomplete, labour "net", labour "matiere", whole rolls
+  const char* saisie[5];  // the entries table: walls, floor, anti-slip, used m², m² retained
+};
+
+const TextesLangue kTextes[] = {
+    {"fr",
+     {"Fourniture de la membrane", "Pour ce chantier", "Au m² consommé", "Au rouleau entier", "Au m² réellement posé",
+      "Quantité de membrane nécessaire au chantier, chutes de découpe, réserves et recouvrements compris.",
+      "Fourniture facturée sur les rouleaux entiers.",
+      "Pièces conservées, réserves et recouvrements compris. Chutes jetées exclues.",
+      "Contours finaux incomplets pour ce chantier : le devis au m² réellement posé n’est pas calculable. Choisissez "
+      "un autre mode pour établir le devis."},
+     {"Chiffrage automatique : les lignes signalées reprennent des m² consommés lorsque le contour de coupe ne peut "
+      "pas être calculé.",
+      "inclut des m² consommés", "Renseignez les cotes du bassin pour calculer la quantité de membrane.",
+      "La pose au m² est facturée sur le fond et les parois du bassin, sans déduire les surfaces masquées par les "
+      "éléments facturés séparément.",
+      "La pose au m² est facturée sur la membrane nécessaire à la pose, chutes comprises. Les éléments au forfait "
+      "restent à part.",
+      "Membrane facturée par rouleau entier, même s’il reste de la matière. L’antidérapant reste au m²."},
+     {"Parois", "Fond", "Antidérapant", "m² consommés", "m² retenus"}},
+    {"en",
+     {"Membrane supply", "For this project", "Per m² used", "By full roll", "Per m² actually fitted",
+      "Membrane needed for the project, including offcuts, allowances and overlaps.", "Supply charged by full rolls.",
+      "Retained pieces, including allowances and overlaps. Discarded offcuts excluded.",
+      "Final outlines are incomplete for this project: the fitted-area quote cannot be calculated. Choose another "
+      "pricing method to prepare the quote."},
+     {"Automatic estimate: marked lines use consumed square metres when the cut outline cannot be calculated.",
+      "includes consumed m²", "Enter the pool dimensions to calculate the membrane quantity.",
+      "Labour per m² is charged on the pool floor and walls, without subtracting areas hidden by items charged "
+      "separately.",
+      "Labour per m² is charged on the membrane needed for installation, including offcuts. Fixed-price items remain "
+      "separate.",
+      "Membrane charged by full roll even if some is left over. Non-slip membrane is still charged per m²."},
+     {"Walls", "Floor", "Non-slip", "m² used", "m² retained"}},
+    {"de",
+     {"Materiallieferung", "Für dieses Projekt", "Pro verbrauchtem m²", "Pro ganze Rolle",
+      "Pro tatsächlich verlegtem m²",
+      "Für das Projekt benötigte Folie einschließlich Verschnitt, Zugaben und Überlappungen.",
+      "Die Lieferung wird nach ganzen Rollen berechnet.",
+      "Verlegte Zuschnitte einschließlich Zugaben und Überlappungen. Entsorgter Verschnitt bleibt unberücksichtigt.",
+      "Endkonturen fehlen: Das Angebot nach verlegter Fläche kann nicht berechnet werden. Wählen Sie eine andere "
+      "Abrechnungsmethode."},
+     {"Automatische Kalkulation: Markierte Positionen enthalten Verbrauchsflächen, wenn die Schnittkontur nicht "
+      "berechnet werden kann.",
+      "enthält verbrauchte m²", "Geben Sie die Beckenmaße ein, um die Folienmenge zu berechnen.",
+      "Die Verlegung pro m² wird nach Boden- und Wandfläche berechnet. Flächen hinter separat berechneten Einbauten "
+      "werden nicht abgezogen.",
+      "Die Verlegung pro m² wird nach der benötigten Folienfläche einschließlich Verschnitt berechnet. Pauschalposten "
+      "bleiben separat.",
+      "Die Folie wird pro ganzer Rolle berechnet, auch wenn Material übrig bleibt. Rutschhemmende Folie wird "
+      "weiterhin pro m² berechnet."},
+     {"Wände", "Boden", "Rutschhemmend", "verbrauchte m²", "berücksichtigte m²"}},
+    {"es",
+     {"Suministro de membrana", "Para esta obra", "Por m² consumido", "Por rollo entero", "Por m² realmente instalado",
+      "Membrana necesaria para la obra, incluidos recortes, reservas y solapes.",
+      "Suministro facturado por rollos enteros.",
+      "Piezas conservadas, incluidas reservas y solapes. Se excluyen los recortes desechados.",
+      "Faltan contornos definitivos: no se puede calcular el presupuesto por m² instalado. Elija otro modo para "
+      "generar el presupuesto."},
+     {"Cálculo automático: las líneas marcadas usan m² consumidos cuando no se puede calcular el contorno de corte.",
+      "incluye m² consumidos", "Introduce las medidas de la piscina para calcular la cantidad de membrana.",
+      "La instalación por m² se factura sobre el fondo y las paredes, sin descontar las superficies ocultas por "
+      "elementos facturados por separado.",
+      "La instalación por m² se factura sobre la membrana necesaria para la colocación, incluidos los recortes. Las "
+      "partidas a precio fijo se mantienen separadas.",
+      "Se factura cada rollo entero aunque sobre membrana. La membrana antideslizante se factura por m²."},
+     {"Paredes", "Fondo", "Antideslizante", "m² consumidos", "m² retenidos"}},
+    {"it",
+     {"Fornitura della membrana", "Per questo cantiere", "Al m² consumato", "A rotolo intero",
+      "Al m² effettivamente posato",
+      "Membrana necessaria per il cantiere, inclusi sfridi, riserve e sovrapposizioni.",
+      "Fornitura fatturata a rotoli interi.",
+      "Pezzi conservati, incluse riserve e sovrapposizioni. Sfridi scartati esclusi.",
+      "Mancano i contorni definitivi: impossibile calcolare il preventivo a m² posato. Scegli un altro metodo per "
+      "creare il preventivo."},
+     {"Calcolo automatico: le righe contrassegnate usano i m² consumati quando non è possibile calcolare il contorno "
+      "di taglio.",
+      "include m² consumati", "Inserisci le misure della piscina per calcolare la quantità di membrana.",
+      "La posa al m² si fattura su fondo e pareti, senza sottrarre le superfici nascoste dagli elementi fatturati a "
+      "parte.",
+      "La posa al m² si fattura sulla membrana necessaria alla posa, sfridi inclusi. Le voci a forfait restano "
+      "separate.",
+      "La membrana si fattura a rotolo intero anche se ne avanza. La membrana antiscivolo resta al m²."},
+     {"Pareti", "Fondo", "Antiscivolo", "m² consumati", "m² considerati"}},
+};
+
+}  // namespace
+
+Json textesPose(const std::string& lang) {
+  std::string l = lang.substr(0, 2);
+  for (char& c : l) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const TextesLangue* t = &kTextes[0];
+  for (const auto& x : kTextes)
+    if (l == x.lang) t = &x;
+  Json textes = Json::array();
+  for (const char* s : t->textes) textes.push_back(s);
+  return Json{{"lang", t->lang},        {"textes", textes},         {"repli", t->autres[0]},
+              {"marque", t->autres[1]}, {"incomplet", t->autres[2]}, {"baseNet", t->autres[3]},
+              {"baseMatiere", t->autres[4]}, {"rouleaux", t->autres[5]},
+              {"zones", {{"murs", t->saisie[0]}, {"fond", t->saisie[1]}, {"ad", t->saisie[2]}}},
+              {"consomme", t->saisie[3]}, {"retenu", t->saisie[4]}};
+}
+
+Json entreeTextesPose(const Json& args) { return textesPose(texte(args, "lang", "fr")); }
+
+}  // namespace qv
