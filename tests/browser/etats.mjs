@@ -118,6 +118,8 @@ export const etats = [
       await page.evaluate(() => { const p = window.__ecran.projet(); p.ctype = 'pro'; p.tva = '0'; p.client.regimeTva = 'autoliquidation'; window.__ecran.rafraichir(); });
       await page.click('#btnPdfDevis');
       await pause(page, 400);
+      await page.click('#btnExport');
+      await pause(page);
     },
   },
   {
