@@ -105,7 +105,25 @@ try {
     }
     return r[0];
   };
+  // Once the typing pauses, the sheet consults the cutting plan: one more
+  // engine call, off the keystroke path (the timer of 300 ms never fires
+  // between keystrokes 50 ms apart).
+  const pause = async (nom) => {
+    const r = await page.evaluate(() => {
+      const t = [];
+      const args = { projet: window.__ecran.projet(), lang: 'fr', loc: 'fr-FR', calepinage: true };
+      for (let i = 0; i < 30; i++) {
+        const t0 = performance.now();
+        window.QV_MOTEUR.appeler('ecran', args);
+        t.push(performance.now() - t0);
+      }
+      t.sort((a, b) => a - b);
+      return { mediane: t[15], p95: t[28] };
+    });
+    console.log(`cutting plan consulted once the typing pauses, ${nom}: median ${f(r.mediane)}, p95 ${f(r.p95)}`);
+  };
   const defaut = await cas('default record', '[data-k="L"]');
+  await pause('default record');
   // The heaviest record: three of each element kind, floor in its own membrane,
   // twenty extra lines, every supply listed.
   await page.evaluate(() => {
@@ -121,6 +139,7 @@ try {
   });
   const lourd = await cas('heavy record (30 elements, 2 membranes, 20 extra lines)', '[data-k="L"]');
   const element = await cas('heavy record, a field of an element card', '#elements [data-el="0"] [data-f="w"]');
+  await pause('heavy record');
   const ok = [defaut, lourd, element].every((r) => r.p95 < 16);
   console.log(`target p95 < 16 ms at 50 ms keystrokes: ${ok ? 'met' : 'not met'} (load average after: ${charge()})`);
 } finally {

@@ -238,7 +238,11 @@ void Relais::traiter(const httplib::Request& req, httplib::Response& res, int co
     for (int saut = 0; saut <= kSautsMax; ++saut) {
       Relais::Origine o = configuree;
       if (saut > 0) {
-        o = Relais::Origine{true, adresse.https, adresse.hote, adresse.port};
+        o = Relais::Origine{};
+        o.valide = true;
+        o.https = adresse.https;
+        o.hote = adresse.hote;
+        o.port = adresse.port;
         appliquerProxy(o);
       }
 #ifdef _WIN32
@@ -319,6 +323,11 @@ void Relais::traiter(const httplib::Request& req, httplib::Response& res, int co
   remplacer(res, "Cache-Control", "no-store");
   const std::string type = e->type.empty() ? "application/json" : e->type;
   l.unlock();
+  // These answers carry no body: a chunked one would break the connection.
+  if (e->statut < 200 || e->statut == 204 || e->statut == 304) {
+    e->annuler();
+    return;
+  }
 
   res.set_chunked_content_provider(
       type,

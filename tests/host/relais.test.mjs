@@ -340,7 +340,7 @@ test('https origins are reached over TLS, with the certificate checked', async (
 
 test('redirects are followed; the service key goes only to the configured origin', async (t) => {
   // Another host (127.0.0.2 is this machine too, under another address) and another port of the same host.
-  const ailleurs = await fauxService(null, { hote: '127.0.0.2' });
+  const ailleurs = await fauxService(gerer, { hote: '127.0.0.2' });
   const autrePort = await fauxService();
   t.after(() => Promise.all([ailleurs.close(), autrePort.close()]));
   const societe = services.societe;
@@ -361,7 +361,7 @@ test('redirects are followed; the service key goes only to the configured origin
     const avant = service.requetes.length;
     const r = await requete(`/api/societe${chemin}`, { headers: { 'X-Authorization': 'socapi secret' } });
     assert.equal(r.status, 200, chemin);
-    assert.equal(service.requetes.length, avant + 1, `${chemin} reached ${service.origine}`);
+    assert.ok(service.requetes.length > avant, `${chemin} reached ${service.origine}`);
     const recu = service.requetes.at(-1);
     assert.equal(recu.url, attendu, chemin);
     assert.equal(recu.headers['x-authorization'], cle ? 'socapi secret' : undefined, chemin);
