@@ -9,7 +9,7 @@ namespace qv::tableur::detail {
 
 namespace {
 
-[[noreturn]] void abime(const char* quoi) { throw Echec("zip", std::string("données compressées illisibles (") + quoi + ")"); }
+[[noreturn]] void abime(const char* quoi) { throw Echec("zip", std::string("données compressées illisibles, ") + quoi); }
 
 // Canonical Huffman code. Codes of up to kRapide bits are found with one
 // look-up; longer ones (rare) are decoded bit by bit from the counts.
