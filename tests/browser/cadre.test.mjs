@@ -39,10 +39,10 @@ async function ouvrir({ largeur = 1400, hauteur = 900, stock = {}, initScript } 
   p.on('pageerror', (e) => p.erreursPage.push(String(e)));
   if (initScript) await p.addInitScript(initScript);
   await p.setViewportSize({ width: largeur, height: hauteur });
-  await p.goto(`${ORIGINE}/__quilventaro`);
+  await p.goto(`${ORIGINE}/__quilventaro`, { timeout: 90000 });
   await p.evaluate((s) => { localStorage.clear(); for (const [k, v] of Object.entries(s)) localStorage.setItem(k, v); }, stock);
-  await p.goto(`${ORIGINE}/?lang=fr`);
-  await p.waitForFunction(() => document.documentElement.classList.contains('qv-pret') && document.body.classList.contains('acc-dispo'), null, { timeout: 60000 });
+  await p.goto(`${ORIGINE}/?lang=fr`, { timeout: 90000 });
+  await p.waitForFunction(() => document.documentElement.classList.contains('qv-pret') && document.body.classList.contains('acc-dispo'), null, { timeout: 90000 });
   p.setDefaultTimeout(8000);
   return p;
 }

@@ -446,7 +446,8 @@ test('narrow screen: one step at a time, previous/next, stored step, summary bar
   await p.setViewportSize({ width: 1300, height: 900 });
   await p.waitForFunction(() => document.getElementById('totaux').parentElement.id === 'feuille');
   assert.equal(await visible(p, '#carteForme'), true);
-  assert.equal(await visible(p, '#mnav'), false);
+  // Wide, the step bar is the desktop one: every step's cards shown at once.
+  assert.equal(await p.evaluate(() => document.querySelectorAll('#calc .hors-etape').length), 0);
   assert.deepEqual(p.erreursPage, []);
 });
 
