@@ -388,6 +388,20 @@
     return lire(cleEspace('quilventaro-fournisseurs')) || {};
   };
 
+  // The company defaults are the engine's: those of a fresh project record.
+  var defautsEnt = null;
+  function defautsEntreprise() {
+    if (!defautsEnt) {
+      try {
+        var r = racine.QV_MOTEUR.appeler('record', {});
+        defautsEnt = r && r.ent && typeof r.ent === 'object' ? r.ent : null;
+      } catch (e) {
+        defautsEnt = null;
+      }
+    }
+    return defautsEnt || { logo: 'aucun' };
+  }
+
   var syn = racine.QV_SYNCHRO.creerSynchro({
     requete: requete,
     lireEtat: function () {
@@ -453,9 +467,7 @@
       racine.QV_PROJET.sauver(p);
       redessiner();
     },
-    defauts: function () {
-      return { logo: 'aucun' };
-    },
+    defauts: defautsEntreprise,
     lireBase: function () {
       return lire(cleEspace(CLE_ENT_BASE));
     },
@@ -476,7 +488,7 @@
   });
 
   function demarrer() {
-    if (session().jeton) idAppareil();
+    idAppareil();
     var mettre = function (ms) {
       return function () {
         syn.planifier(ms);
