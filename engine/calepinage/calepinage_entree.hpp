@@ -4,7 +4,6 @@
 #include <map>
 #include <string>
 
-#include "calcul.hpp"
 #include "calepinage.hpp"
 #include "json.hpp"
 
