@@ -48,6 +48,7 @@ www:
 native:
 	@cmake -S . -B $(NATIVE) $(CMAKE_LAUNCHER) -DCMAKE_BUILD_TYPE=Release -DQV_BIN_DIR=$(CURDIR)/$(BUILD)/bin -DQV_WWW_DIR=$(CURDIR)/$(WWW) >/dev/null
 	@cmake --build $(NATIVE) -j$(JOBS)
+	@ln -sfn native/compile_commands.json $(BUILD)/compile_commands.json
 
 run: build
 	$(BUILD)/bin/tovelisk
