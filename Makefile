@@ -50,6 +50,7 @@ www:
 native:
 	@cmake -S . -B $(NATIVE) $(CMAKE_LAUNCHER) -DCMAKE_BUILD_TYPE=Release -DQV_BIN_DIR=$(CURDIR)/$(BUILD)/bin -DQV_WWW_DIR=$(CURDIR)/$(WWW) >/dev/null
 	@cmake --build $(NATIVE) -j$(JOBS)
+	@ln -sfn native/compile_commands.json $(BUILD)/compile_commands.json
 
 # The Windows host and its installer, cross-built from the same sources (not
 # part of `make run`): $(WIN)/bin/tovelisk.exe and $(WIN)/Tovelisk-Setup.exe.

@@ -18,6 +18,7 @@ import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
+import { createRequire } from 'node:module';
 import { fileURLToPath } from 'node:url';
 
 export const RACINE = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
@@ -32,6 +33,8 @@ export const WINE = '/usr/lib/wine/wine64';
 export const PORT = Number(process.env.TOVELISK_PORT) || 47321;
 export const HOTE_PORT = `127.0.0.1:${PORT}`;
 export const ORIGINE = `http://${HOTE_PORT}`;
+// How the page's console line of an engine error begins.
+export const PREFIXE_ERREUR_MOTEUR = createRequire(import.meta.url)(path.join(RACINE, 'www/app/calcul/moteur.js')).PREFIXE_ERREUR;
 
 const attendre = (ms) => new Promise((r) => setTimeout(r, ms));
 
@@ -195,6 +198,16 @@ export async function launchBrowser({ args = [], gpuCompositing = false } = {}) 
     args: ['--no-sandbox', '--disable-background-networking', '--disable-component-update', '--disable-sync',
       '--no-first-run', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
       ...(gpuCompositing ? [] : ['--disable-gpu-compositing']), ...args],
+  });
+  // An engine error answer written to the console by the page fails the test
+  // that is running (an uncaught exception fails the current test).
+  contexte.erreursMoteur = [];
+  contexte.on('console', (m) => {
+    if (m.type() !== 'error' || !m.text().startsWith(PREFIXE_ERREUR_MOTEUR)) return;
+    contexte.erreursMoteur.push(m.text());
+    setImmediate(() => {
+      throw new Error(`réponse d'erreur du moteur dans la page : ${m.text()}`);
+    });
   });
   const fermer = contexte.close.bind(contexte);
   contexte.close = async () => {

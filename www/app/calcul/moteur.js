@@ -4,7 +4,10 @@
 (function (racine) {
   'use strict';
 
-  function envelopper(M) {
+  // `signaler(nom, message)`, when given, hears every error answer of the
+  // engine ({"erreur": ...}): the page writes it to the console, where the
+  // browser tests look for it.
+  function envelopper(M, signaler) {
     // The texts cross as UTF-8 through the browser's own encoder and decoder
     // when the module gives its memory and the answer's length (an answer of
     // the calculation is tens of kilobytes, at every keystroke).
@@ -32,7 +35,16 @@
       const pn = versTas(String(nom));
       const pt = versTas(String(texte));
       try {
-        return lire(M._qv_appeler(pn, pt));
+        const r = lire(M._qv_appeler(pn, pt));
+        if (signaler && r.startsWith('{"erreur":')) {
+          let message = r;
+          try {
+            const o = JSON.parse(r);
+            if (o && typeof o.erreur === 'string') message = o.erreur;
+          } catch (e) { /* the text itself is the message */ }
+          signaler(String(nom), message);
+        }
+        return r;
       } finally {
         M._free(pn);
         M._free(pt);
@@ -64,12 +76,17 @@
     };
   }
 
+  // The beginning of the console line of an engine error (tests/browser/lib.mjs looks for it).
+  const PREFIXE_ERREUR = '[moteur] erreur de l\'entrée ';
+
   if (typeof module !== 'undefined' && module.exports) {
-    module.exports = { envelopper };
+    module.exports = { envelopper, PREFIXE_ERREUR };
   }
   if (typeof racine.createEngine === 'function' && typeof document !== 'undefined') {
     racine.QV_MOTEUR_PRET = racine.createEngine().then(function (M) {
-      racine.QV_MOTEUR = envelopper(M);
+      racine.QV_MOTEUR = envelopper(M, function (nom, message) {
+        console.error(PREFIXE_ERREUR + nom + ' : ' + message);
+      });
       return racine.QV_MOTEUR;
     });
   }
