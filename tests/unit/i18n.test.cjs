@@ -96,6 +96,9 @@ test('rules: nested translation, user data kept as typed', () => {
     ['Fourniture membrane CGT Alkor Aquacolor Bleu adriatique (fond), 2 rouleaux entiers de 1,65 × 25 m',
       'Membrane supply CGT Alkor Aquacolor Adriatic blue (floor), 2 full rolls of 1.65 × 25 m',
       'Lieferung Folie CGT Alkor Aquacolor Adriablau (Boden), 2 ganze Rollen von 1,65 × 25 m'],
+    // Beside the sheet's rolls, what the cutting plan needs.
+    ['le calepinage demande 5 rouleaux', 'the cutting plan needs 5 rolls', 'der Zuschnittplan braucht 5 Rollen', 'el despiece requiere 5 rollos', 'il piano di taglio richiede 5 rotoli'],
+    ['le calepinage demande 1 rouleau', 'the cutting plan needs 1 roll', 'der Zuschnittplan braucht 1 Rolle', 'el despiece requiere 1 rollo', 'il piano di taglio richiede 1 rotolo'],
     // Out-of-scale outline figures, with the typed figure and without it when it is absurd.
     ['Longueur de 800.00 m hors d’échelle : le calcul retient 500.00 m ; vérifiez l’unité.',
       'Length of 800.00 m out of scale: the calculation uses 500.00 m; check the unit.',
