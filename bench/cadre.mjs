@@ -15,6 +15,7 @@ try {
   const mesures = await page.evaluate(async () => {
     const attendreTrame = () => new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)));
     const t = [];
+    const sync = [];
     for (let i = 0; i < 40; i++) {
       window.__navbas.aller('metre');
       await attendreTrame();
@@ -22,17 +23,21 @@ try {
       const b = document.querySelector('#menuLateral [data-pnav="ent"]');
       const t0 = performance.now();
       b.click();
+      sync.push(performance.now() - t0);
       // The frame that shows the page: its paint follows the next animation frame.
       await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
       if (document.getElementById('pageEnt').hidden) throw new Error('page not opened');
       t.push(performance.now() - t0);
     }
-    return t;
+    return { t, sync };
   });
-  mesures.sort((a, b) => a - b);
-  const med = mesures[Math.floor(mesures.length / 2)];
-  const p95 = mesures[Math.floor(mesures.length * 0.95)];
-  console.log(`side menu → company page painted: median ${med.toFixed(1)} ms, p95 ${p95.toFixed(1)} ms (target: median ≤ 50 ms, ratio ${(med / 50).toFixed(2)})`);
+  const trier = (l) => l.slice().sort((a, b) => a - b);
+  const t = trier(mesures.t);
+  const s = trier(mesures.sync);
+  const med = t[Math.floor(t.length / 2)];
+  const p95 = t[Math.floor(t.length * 0.95)];
+  console.log(`side menu → company page painted: median ${med.toFixed(1)} ms, p95 ${p95.toFixed(1)} ms (target: median ≤ 50 ms, ratio ${(med / 50).toFixed(2)}); `
+    + `the click's own script: median ${s[Math.floor(s.length / 2)].toFixed(1)} ms`);
 } finally {
   await nav.close();
   await stopHost(hote);

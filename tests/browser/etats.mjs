@@ -163,7 +163,7 @@ async function frame(page, f) {
 }
 etats.push(
   {
-    nom: 'page entreprise en mode guide, champs erronés',
+    nom: 'cadre : page entreprise en mode guide, champs erronés',
     aller: async (page) => {
       await frame(page, () => window.__ent.ouvrir({ guide: true }));
       await page.fill('#ent_siret', '12AB').catch(() => {});
@@ -180,7 +180,7 @@ etats.push(
     },
   },
   {
-    nom: 'page entreprise avec un logo refusé, puis rappel de commande groupée',
+    nom: 'cadre : page entreprise avec un logo refusé, puis rappel de commande groupée',
     aller: async (page) => {
       await frame(page, () => window.__ent.ouvrir());
       await page.setInputFiles('#entLogoFichier', { name: 'x.png', mimeType: 'image/png', buffer: Buffer.from('x') }).catch(() => {});
@@ -189,7 +189,7 @@ etats.push(
     },
   },
   {
-    nom: 'accueil et personnalisation des raccourcis',
+    nom: 'cadre : accueil et personnalisation des raccourcis',
     aller: async (page) => {
       await frame(page, () => { window.__ecran.projet().accueil = 2; window.__acc.terminer(); });
       await page.click('#accReglerBtn').catch(() => {});
@@ -198,7 +198,7 @@ etats.push(
     },
   },
   {
-    nom: 'préférences du poseur : résumé, sections et première ouverture',
+    nom: 'cadre : préférences du poseur, résumé, sections et première ouverture',
     aller: async (page) => {
       await page.evaluate(() => { localStorage.setItem('quilventaro-serveur', 'https://serveur.exemple'); window.QV_CADRE.rafraichir(); window.__ent.ouvrir(); });
       await pause(page);

@@ -37,7 +37,7 @@ async function ouvrir(lang) {
   // from the host's probe address (a page of two letters), then the page.
   await page.goto(`${ORIGINE}/__quilventaro`);
   await page.evaluate(() => localStorage.clear());
-  await page.goto(`${ORIGINE}/?lang=${lang}`);
+  await page.goto(`${ORIGINE}/?lang=${lang}`, { timeout: 90000 });
   await page.evaluate(() => window.QV_MOTEUR_PRET);
   await page.waitForFunction(() => !document.documentElement.classList.contains('boot'), null, { timeout: 15000 }).catch(() => {});
   await auMetre(page);

@@ -170,7 +170,7 @@
     "Sans préférence": ["No preference", "Keine Vorgabe", "Sin preferencia", "Nessuna preferenza"],
     "Fourniture de la membrane": ["Membrane supply", "Lieferung der Folie", "Suministro de la membrana", "Fornitura della membrana"],
     "Main-d’œuvre": ["Labour", "Arbeitsleistung", "Mano de obra", "Manodopera"],
-    "À propos de ": ["About ", "Über ", "Acerca de ", "Informazioni su "],
+    "À propos de": ["About", "Über", "Acerca de", "Informazioni su"],
     "Cochez-la pour la garder dans le Métré. Les modèles et devis existants ne sont pas modifiés.": ["Tick it to keep it in the Survey. Existing templates and quotes are not changed.", "Ankreuzen, um sie im Aufmaß zu behalten. Bestehende Vorlagen und Angebote werden nicht geändert.", "Márquela para conservarla en la Medición. Los modelos y presupuestos existentes no se modifican.", "Selezionatela per tenerla nel Rilievo. I modelli e i preventivi esistenti non vengono modificati."],
     "Gammes (facultatif)": ["Ranges (optional)", "Serien (optional)", "Gamas (opcional)", "Gamme (facoltativo)"],
     "Filtrer les gammes": ["Filter the ranges", "Serien filtern", "Filtrar las gamas", "Filtra le gamme"],

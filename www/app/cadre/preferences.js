@@ -265,7 +265,7 @@
     const id = 'prefInfo' + (++nInfo);
     return h('div.prefs-option', null,
       h('label.coche', null, h('input', { type: 'checkbox', 'data-pref': sect, value: v, checked: coche || undefined }), ' ', h('span', { 'data-notr': sect === 'marques' || sect === 'gammes' || undefined }, sect === 'marques' || sect === 'gammes' ? l : T(l))),
-      h('button.btn.lien.info', { type: 'button', 'data-info': '', 'aria-expanded': 'false', 'aria-controls': id, 'aria-label': T('À propos de ') + (sect === 'marques' || sect === 'gammes' ? l : T(l)) }, 'ⓘ'),
+      h('button.btn.lien.info', { type: 'button', 'data-info': '', 'aria-expanded': 'false', 'aria-controls': id, 'aria-label': T('À propos de') + ' ' + (sect === 'marques' || sect === 'gammes' ? l : T(l)) }, 'ⓘ'),
       h('p.aide.prefs-info', { id, hidden: true }, T(expl)));
   }
   function options(sect, p) {
