@@ -62,6 +62,23 @@ fi
 mapfile -t browser < <(node_files tests/host tests/browser)
 [ ${#browser[@]} -gt 0 ] && run_suite browser node node --test --test-concurrency=1 --test-timeout=900000 --test-reporter=spec "${browser[@]}"
 
+# The Windows host under Wine, when `make windows` has set up its tools: the
+# same host tests, in a throwaway Wine prefix, after bringing the executable
+# up to date.
+if [ -x /usr/lib/wine/wine64 ] && command -v x86_64-w64-mingw32-g++-posix >/dev/null && [ -f "$B/windows/httplib/httplib.h" ]; then
+  echo "== windows build"
+  if make --no-print-directory windows-only BUILD="$B" >"$logs/windows-build.log" 2>&1; then
+    prefixe=$(mktemp -d /tmp/qv-wine-XXXXXX)
+    mapfile -t hote < <(node_files tests/host)
+    WINEPREFIX=$prefixe QV_HOTE_WINDOWS=$B/windows/bin/tovelisk.exe \
+      run_suite windows node node --test --test-concurrency=1 --test-timeout=900000 --test-reporter=spec "${hote[@]}"
+    WINEPREFIX=$prefixe /usr/lib/wine/wineserver -k 2>/dev/null
+    rm -rf "$prefixe"
+  else
+    echo "windows build failed: $logs/windows-build.log"; broken+=("windows build")
+  fi
+fi
+
 if [ ${#broken[@]} -gt 0 ]; then
   echo "suites that failed: ${broken[*]}"
   [ "$failed" -eq 0 ] && failed=1

@@ -39,6 +39,7 @@ export const PREFIXE_ERREUR_MOTEUR = createRequire(import.meta.url)(path.join(RA
 const attendre = (ms) => new Promise((r) => setTimeout(r, ms));
 
 let prefixePret = false;
+const LOCALES_WINE = ['fr_FR', 'de_DE', 'de_AT', 'es_ES', 'it_IT', 'pt_BR', 'en_GB', 'en_US'];
 /**
  * The command that starts the host with `args`, and its environment from
  * `env` (a value of undefined removes a variable): the Linux host as it is,
@@ -63,6 +64,16 @@ export function commandeHote(args, env = {}) {
     spawnSync('/usr/lib/wine/wineserver', ['-w'], { env: environnement, stdio: 'ignore' });
   }
   prefixePret = true;
+  // Wine takes Windows' languages from the Linux locale, which must exist:
+  // the test languages are compiled once into a folder of the build.
+  const locales = path.join(BUILD, 'windows/locales');
+  for (const l of LOCALES_WINE) {
+    if (!fs.existsSync(path.join(locales, `${l}.UTF-8`))) {
+      fs.mkdirSync(locales, { recursive: true });
+      spawnSync('localedef', ['-i', l, '-f', 'UTF-8', path.join(locales, `${l}.UTF-8`)], { stdio: 'ignore' });
+    }
+  }
+  environnement.LOCPATH = locales;
   return { commande: WINE, args: [HOTE_WINDOWS, ...args], env: environnement };
 }
 

@@ -5,11 +5,14 @@ import assert from 'node:assert/strict';
 import http from 'node:http';
 import net from 'node:net';
 
-import { startHost, stopHost, requete, sonde, PORT } from '../browser/lib.mjs';
+import { startHost, stopHost, requete, sonde, PORT, HOTE_WINDOWS } from '../browser/lib.mjs';
 import { executer, portLibre, attendre } from './outils.mjs';
 
 const SANS_LANGUE = { LANGUAGE: undefined, LC_ALL: undefined, LC_MESSAGES: undefined, LANG: undefined };
 const SANS_ECRAN = { DISPLAY: undefined, WAYLAND_DISPLAY: undefined };
+
+// Wine starts a process in about a second, on top of what the host takes.
+const DEMARRAGE = HOTE_WINDOWS ? 3000 : 0;
 
 const DEJA = {
   fr: 'Tovelisk est déjà ouvert.',
@@ -26,7 +29,16 @@ const PORT_PRIS = {
 test('a second copy sees the first and says so in the user\'s language; the first keeps serving', async () => {
   const premiere = await startHost();
   try {
-    const cas = [
+    // On Windows the language is the system's (Wine takes it from the locale
+    // of LC_ALL, LC_MESSAGES or LANG, and knows no LANGUAGE list).
+    const cas = HOTE_WINDOWS ? [
+      [{ LANG: 'fr_FR.UTF-8' }, 'fr'],
+      [{ LANG: 'de_AT.UTF-8' }, 'de'],
+      [{ LC_ALL: 'es_ES.UTF-8' }, 'es'],
+      [{ LC_MESSAGES: 'it_IT.UTF-8' }, 'it'],
+      [{ LANG: 'pt_BR.UTF-8' }, 'en'],
+      [{ LC_ALL: 'C' }, 'en'],
+    ] : [
       [{ LANG: 'fr_FR.UTF-8' }, 'fr'],
       [{ LANGUAGE: 'de_AT:en' }, 'de'],
       [{ LC_ALL: 'es_ES.UTF-8' }, 'es'],
@@ -44,9 +56,12 @@ test('a second copy sees the first and says so in the user\'s language; the firs
       assert.equal(r.code, 0);
       assert.equal(r.out, '');
     }
-    // Without --no-window and without a display, the refusal is the same.
-    const r = await executer([], { ...SANS_LANGUE, ...SANS_ECRAN, LANG: 'fr_FR.UTF-8' });
-    assert.equal(r.err, `${DEJA.fr}\n`);
+    // Without --no-window and without a display, the refusal is the same (a
+    // Windows session always has its desktop: tests/host/windows.test.mjs).
+    if (!HOTE_WINDOWS) {
+      const r = await executer([], { ...SANS_LANGUE, ...SANS_ECRAN, LANG: 'fr_FR.UTF-8' });
+      assert.equal(r.err, `${DEJA.fr}\n`);
+    }
     assert.ok(await sonde());
     assert.equal(premiere.proc.exitCode, null);
     assert.equal((await requete('/favicon.svg')).status, 200);
@@ -91,17 +106,18 @@ test('a port held by another program gives the port message, after at most 2 sec
     const r = await avecPortTenu(repondre, () => executer(['--no-window'], { ...SANS_LANGUE, LANG: 'fr_FR.UTF-8' }));
     assert.equal(r.err, `${message}\n`, nom);
     assert.equal(r.code, code, nom);
-    assert.ok(r.duree < 2500, `${nom}: ${r.duree} ms`);
+    assert.ok(r.duree < 2500 + DEMARRAGE, `${nom}: ${r.duree} ms`);
   }
   // Accepts and never answers: the probe gives up after 2 seconds.
   const r = await avecPortTenu(() => {}, () => executer(['--no-window'], { ...SANS_LANGUE, LANG: 'en_US.UTF-8' }));
   assert.equal(r.err, `${PORT_PRIS.en}\n`);
   assert.equal(r.code, 1);
-  assert.ok(r.duree >= 1900 && r.duree < 4000, `${r.duree} ms`);
+  assert.ok(r.duree >= 1900 && r.duree < 4000 + DEMARRAGE, `${r.duree} ms`);
 });
 
 test('without a display the host serves only, says so and prints the address', async () => {
-  const cas = [
+  // A Windows session always has its desktop: only --no-window applies.
+  const cas = HOTE_WINDOWS ? [] : [
     [{ LANG: 'fr_FR.UTF-8' }, 'Aucun écran disponible : Tovelisk fonctionne sans fenêtre.\n',
       `Tovelisk sert la page à l’adresse http://127.0.0.1:${PORT}/ : ouvrez-la dans votre navigateur.\n`],
     [{ LANG: 'de_DE.UTF-8' }, 'Kein Bildschirm verfügbar: Tovelisk läuft ohne Fenster.\n',

@@ -9,28 +9,10 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 
-import { startHost, stopHost, dossierTemporaire, PORT } from '../browser/lib.mjs';
-import { attendre } from './outils.mjs';
-
-const XVFB = '/usr/bin/Xvfb';
-const ignorer = !fs.existsSync(XVFB) && 'Xvfb is not installed';
-
-// A virtual screen; resolves { display, stop }.
-function ecranVirtuel(largeur, hauteur) {
-  return new Promise((resolve, reject) => {
-    const p = spawn(XVFB, ['-displayfd', '3', '-screen', '0', `${largeur}x${hauteur}x24`, '-nolisten', 'tcp'],
-      { stdio: ['ignore', 'ignore', 'pipe', 'pipe'] });
-    let texte = '';
-    p.stdio[3].on('data', (d) => {
-      texte += d;
-      if (texte.includes('\n')) {
-        resolve({ display: `:${texte.trim()}`, stop: () => new Promise((r) => { p.once('exit', r); p.kill('SIGTERM'); }) });
-      }
-    });
-    p.on('error', reject);
-    p.on('exit', (code) => reject(new Error(`Xvfb ended (${code})`)));
-  });
-}
+import { startHost, stopHost, dossierTemporaire, PORT, HOTE_WINDOWS } from '../browser/lib.mjs';
+import { attendre, ecranVirtuel, XVFB } from './outils.mjs';
+// The Windows window is Edge, which Wine has not: tests/host/windows.test.mjs.
+const ignorer = (!fs.existsSync(XVFB) && 'Xvfb is not installed') || (HOTE_WINDOWS && 'the WebKitGTK window');
 
 async function attendreQue(condition, ms, quoi) {
   const fin = Date.now() + ms;

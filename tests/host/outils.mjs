@@ -107,3 +107,22 @@ export function fichiersStages() {
   walk(WWW);
   return out.sort();
 }
+
+export const XVFB = '/usr/bin/Xvfb';
+
+// A virtual screen; resolves { display, stop }.
+export function ecranVirtuel(largeur, hauteur) {
+  return new Promise((resolve, reject) => {
+    const p = spawn(XVFB, ['-displayfd', '3', '-screen', '0', `${largeur}x${hauteur}x24`, '-nolisten', 'tcp'],
+      { stdio: ['ignore', 'ignore', 'pipe', 'pipe'] });
+    let texte = '';
+    p.stdio[3].on('data', (d) => {
+      texte += d;
+      if (texte.includes('\n')) {
+        resolve({ display: `:${texte.trim()}`, stop: () => new Promise((r) => { p.once('exit', r); p.kill('SIGTERM'); }) });
+      }
+    });
+    p.on('error', reject);
+    p.on('exit', (code) => reject(new Error(`Xvfb ended (${code})`)));
+  });
+}
