@@ -23,8 +23,10 @@ endif
 ENGINE_SRC := $(wildcard engine/src/*.cpp)
 # Modules of the engine (engine/NAME/): public headers in include/, private ones in src/.
 TABLEUR_SRC := $(wildcard engine/tableur/src/*.cpp)
+ARTICLES_SRC := $(wildcard engine/articles/src/*.cpp)
 EM_OBJ     := $(patsubst engine/src/%.cpp,$(EM)/obj/%.o,$(ENGINE_SRC)) $(EM)/obj/bindings.o \
-              $(patsubst engine/tableur/src/%.cpp,$(EM)/obj/tableur/%.o,$(TABLEUR_SRC))
+              $(patsubst engine/tableur/src/%.cpp,$(EM)/obj/tableur/%.o,$(TABLEUR_SRC)) \
+              $(patsubst engine/articles/src/%.cpp,$(EM)/obj/articles/%.o,$(ARTICLES_SRC))
 # Optimised as the native release build is (-O3, assertions of the JSON library
 # off). The prebuilt C++ library of this toolchain is not optimised: with the
 # library's extern templates disabled, the string code is compiled with ours
@@ -66,6 +68,15 @@ $(EM)/obj/%.o: engine/src/%.cpp $(EM)/flags | $(EM)/include/nlohmann
 $(EM)/obj/tableur/%.o: engine/tableur/src/%.cpp $(EM)/flags
 	@mkdir -p $(dir $@)
 	emcc $(EMFLAGS) -Iengine/tableur/src -MMD -MP -c $< -o $@
+
+# The entry table (api.cpp) and the articles module see the module's public headers.
+$(EM)/obj/api.o: engine/src/api.cpp $(EM)/flags | $(EM)/include/nlohmann
+	@mkdir -p $(dir $@)
+	emcc $(EMFLAGS) -Iengine/articles/include -MMD -MP -c $< -o $@
+
+$(EM)/obj/articles/%.o: engine/articles/src/%.cpp $(EM)/flags | $(EM)/include/nlohmann
+	@mkdir -p $(dir $@)
+	emcc $(EMFLAGS) -Iengine/articles/include -Iengine/articles/src -MMD -MP -c $< -o $@
 
 $(EM)/obj/bindings.o: engine/wasm/bindings.cpp $(EM)/flags | $(EM)/include/nlohmann
 	@mkdir -p $(dir $@)

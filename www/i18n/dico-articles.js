@@ -1,0 +1,98 @@
+// Dictionary of the article list, supplier price lists and tariff backups:
+// import reports, statuses, the suppliers card and the backup card.
+// Each French text maps to [English, German, Spanish, Italian]; "{}" stands
+// for any number.
+(function (R) {
+  'use strict';
+  var D = R.QV_DICT || (R.QV_DICT = Object.create(null));
+  var E = {
+    // Import reports
+    "{} articles importés": ["{} items imported", "{} Artikel importiert", "{} artículos importados", "{} articoli importati"],
+    "{} articles importés.": ["{} items imported.", "{} Artikel importiert.", "{} artículos importados.", "{} articoli importati."],
+    "({} familles)": ["({} families)", "({} Familien)", "({} familias)", "({} famiglie)"],
+    "{} main d’oeuvre, {} fournitures, {} négoce.": ["{} labour, {} supplies, {} trade goods.", "{} Arbeitsleistung, {} Material, {} Handelsware.", "{} mano de obra, {} suministros, {} reventa.", "{} manodopera, {} forniture, {} rivendita."],
+    "{} articles de Tovelisk liés, dont {} coloris de membrane.": ["{} Tovelisk items linked, including {} membrane colours.", "{} Tovelisk-Artikel verknüpft, davon {} Folienfarben.", "{} artículos de Tovelisk vinculados, de ellos {} colores de membrana.", "{} articoli Tovelisk collegati, di cui {} colori di membrana."],
+    "{} références d’achat chez {} fournisseur(s)": ["{} purchase references from {} supplier(s)", "{} Einkaufsreferenzen bei {} Lieferant(en)", "{} referencias de compra en {} proveedor(es)", "{} riferimenti d’acquisto presso {} fornitore/i"],
+    ", dont {} nouveau(x) : complétez leurs coordonnées dans Commande fournisseur": [", {} of them new: complete their details in Supplier order", ", davon {} neu: ergänzen Sie ihre Kontaktdaten unter Lieferantenbestellung", ", de ellos {} nuevo(s): complete sus datos en Pedido a proveedor", ", di cui {} nuovo/i: completa i loro recapiti in Ordine fornitore"],
+    "{} articles inactifs ignorés.": ["{} inactive items skipped.", "{} inaktive Artikel übersprungen.", "{} artículos inactivos omitidos.", "{} articoli inattivi ignorati."],
+    "Catalogue trop volumineux pour être gardé sur cet appareil : il sera perdu à la fermeture.": ["Catalogue too large to be kept on this device: it will be lost when the application closes.", "Katalog zu groß, um auf diesem Gerät gespeichert zu werden: Er geht beim Schließen verloren.", "Catálogo demasiado grande para guardarse en este dispositivo: se perderá al cerrar.", "Catalogo troppo voluminoso per essere conservato su questo dispositivo: andrà perso alla chiusura."],
+    "{} lignes ignorées :": ["{} lines skipped:", "{} Zeilen übersprungen:", "{} líneas omitidas:", "{} righe ignorate:"],
+    "ligne {} (code manquant)": ["line {} (code missing)", "Zeile {} (Code fehlt)", "línea {} (falta el código)", "riga {} (codice mancante)"],
+    "ligne {} (prix illisible)": ["line {} (unreadable price)", "Zeile {} (Preis unlesbar)", "línea {} (precio ilegible)", "riga {} (prezzo illeggibile)"],
+    "ligne {} (code en double, première ligne gardée)": ["line {} (duplicate code, first line kept)", "Zeile {} (doppelter Code, erste Zeile behalten)", "línea {} (código duplicado, se conserva la primera línea)", "riga {} (codice duplicato, mantenuta la prima riga)"],
+    "ligne {} (code Tovelisk manquant)": ["line {} (Tovelisk code missing)", "Zeile {} (Tovelisk-Code fehlt)", "línea {} (falta el código Tovelisk)", "riga {} (codice Tovelisk mancante)"],
+    "ligne {} (code Tovelisk inconnu)": ["line {} (unknown Tovelisk code)", "Zeile {} (unbekannter Tovelisk-Code)", "línea {} (código Tovelisk desconocido)", "riga {} (codice Tovelisk sconosciuto)"],
+    "ligne {} (fournisseur manquant)": ["line {} (supplier missing)", "Zeile {} (Lieferant fehlt)", "línea {} (falta el proveedor)", "riga {} (fornitore mancante)"],
+    "{} tarif(s) au rouleau conservé(s). Modifiez-les dans la fiche fournisseur.": ["{} roll tariff(s) kept. Change them in the supplier’s card.", "{} Rollentarif(e) beibehalten. Ändern Sie sie in der Lieferantenkarte.", "{} tarifa(s) por rollo conservada(s). Modifíquelas en la ficha del proveedor.", "{} tariffa/e a rotolo mantenuta/e. Modificale nella scheda del fornitore."],
+    "{} références fournisseur importées.": ["{} supplier references imported.", "{} Lieferantenreferenzen importiert.", "{} referencias de proveedor importadas.", "{} riferimenti fornitore importati."],
+    "{} nouveau fournisseur : complétez leurs coordonnées ci-dessous.": ["{} new supplier: complete the details below.", "{} neuer Lieferant: Ergänzen Sie die Kontaktdaten unten.", "{} proveedor nuevo: complete sus datos a continuación.", "{} nuovo fornitore: completa i recapiti qui sotto."],
+    "{} nouveaux fournisseurs : complétez leurs coordonnées ci-dessous.": ["{} new suppliers: complete their details below.", "{} neue Lieferanten: Ergänzen Sie ihre Kontaktdaten unten.", "{} proveedores nuevos: complete sus datos a continuación.", "{} nuovi fornitori: completa i loro recapiti qui sotto."],
+    "Fichier non reconnu : partez du modèle (colonnes code Tovelisk, fournisseur, code article fournisseur, prix d’achat HT).": ["File not recognised: start from the template (columns Tovelisk code, supplier, supplier item code, purchase price excl. VAT).", "Datei nicht erkannt: Gehen Sie von der Vorlage aus (Spalten Tovelisk-Code, Lieferant, Artikelnummer des Lieferanten, Einkaufspreis netto).", "Archivo no reconocido: parta de la plantilla (columnas código Tovelisk, proveedor, código de artículo del proveedor, precio de compra sin IVA).", "File non riconosciuto: parti dal modello (colonne codice Tovelisk, fornitore, codice articolo fornitore, prezzo d’acquisto IVA esclusa)."],
+    "Aucun article lisible dans «": ["No readable item in «", "Kein lesbarer Artikel in «", "Ningún artículo legible en «", "Nessun articolo leggibile in «"],
+    "». Attendu : une ligne par article, code ; désignation ; unité ; prix HT.": ["». Expected: one line per item, code; description; unit; price excl. VAT.", "». Erwartet: eine Zeile pro Artikel, Code; Bezeichnung; Einheit; Nettopreis.", "». Se espera: una línea por artículo, código; descripción; unidad; precio sin IVA.", "». Atteso: una riga per articolo, codice; descrizione; unità; prezzo IVA esclusa."],
+    "Séparateur : point-virgule.": ["Separator: semicolon.", "Trennzeichen: Semikolon.", "Separador: punto y coma.", "Separatore: punto e virgola."],
+    "Séparateur : tabulation.": ["Separator: tab.", "Trennzeichen: Tabulator.", "Separador: tabulación.", "Separatore: tabulazione."],
+    "Séparateur : virgule.": ["Separator: comma.", "Trennzeichen: Komma.", "Separador: coma.", "Separatore: virgola."],
+    "Séparateur : barre verticale.": ["Separator: vertical bar.", "Trennzeichen: senkrechter Strich.", "Separador: barra vertical.", "Separatore: barra verticale."],
+    "Ligne d’en-tête reconnue.": ["Header line recognised.", "Kopfzeile erkannt.", "Línea de encabezado reconocida.", "Riga di intestazione riconosciuta."],
+    "Fichier lu en Windows-1252 car il n’était pas en UTF-8.": ["File read as Windows-1252 because it was not UTF-8.", "Datei als Windows-1252 gelesen, da sie nicht in UTF-8 war.", "Archivo leído en Windows-1252 porque no estaba en UTF-8.", "File letto in Windows-1252 perché non era in UTF-8."],
+    "{} lignes du devis liées automatiquement.": ["{} quote lines linked automatically.", "{} Angebotszeilen automatisch verknüpft.", "{} líneas del presupuesto vinculadas automáticamente.", "{} righe del preventivo collegate automaticamente."],
+    "Ce fichier Excel n’a pas pu être lu. Enregistrez-le au format .xlsx, ou en CSV, puis réessayez.": ["This Excel file could not be read. Save it as .xlsx, or as CSV, then try again.", "Diese Excel-Datei konnte nicht gelesen werden. Speichern Sie sie als .xlsx oder CSV und versuchen Sie es erneut.", "No se pudo leer este archivo de Excel. Guárdelo en formato .xlsx, o en CSV, y vuelva a intentarlo.", "Impossibile leggere questo file Excel. Salvalo in formato .xlsx, o in CSV, poi riprova."],
+    "Le fichier n’a pas pu être lu.": ["The file could not be read.", "Die Datei konnte nicht gelesen werden.", "No se pudo leer el archivo.", "Impossibile leggere il file."],
+
+    // Article list status and controls
+    "{} articles": ["{} items", "{} Artikel", "{} artículos", "{} articoli"],
+    "importé le": ["imported on", "importiert am", "importado el", "importato il"],
+    "Aucun catalogue importé.": ["No catalogue imported.", "Kein Katalog importiert.", "Ningún catálogo importado.", "Nessun catalogo importato."],
+    "Importer mon catalogue d’articles (XLSX, CSV)": ["Import my item catalogue (XLSX, CSV)", "Meinen Artikelkatalog importieren (XLSX, CSV)", "Importar mi catálogo de artículos (XLSX, CSV)", "Importa il mio catalogo articoli (XLSX, CSV)"],
+    "Modèle CSV": ["CSV template", "CSV-Vorlage", "Plantilla CSV", "Modello CSV"],
+    "Modèle Excel": ["Excel template", "Excel-Vorlage", "Plantilla Excel", "Modello Excel"],
+    "Vider le catalogue": ["Empty the catalogue", "Katalog leeren", "Vaciar el catálogo", "Svuota il catalogo"],
+    "Confirmer : vider le catalogue": ["Confirm: empty the catalogue", "Bestätigen: Katalog leeren", "Confirmar: vaciar el catálogo", "Conferma: svuota il catalogo"],
+    "code absent du catalogue": ["code not in the catalogue", "Code nicht im Katalog", "código ausente del catálogo", "codice assente dal catalogo"],
+    "catalogue :": ["catalogue:", "Katalog:", "catálogo:", "catalogo:"],
+    "⚠ unité différente": ["⚠ different unit", "⚠ andere Einheit", "⚠ unidad diferente", "⚠ unità diversa"],
+    "L’enregistrement de fichiers n’est pas disponible dans cette vue.": ["Saving files is not available in this view.", "Das Speichern von Dateien ist in dieser Ansicht nicht verfügbar.", "Guardar archivos no está disponible en esta vista.", "Il salvataggio dei file non è disponibile in questa vista."],
+    "Le fichier n’a pas pu être enregistré ici.": ["The file could not be saved here.", "Die Datei konnte hier nicht gespeichert werden.", "No se pudo guardar el archivo aquí.", "Impossibile salvare il file qui."],
+
+    // Suppliers card
+    "Mes fournisseurs": ["My suppliers", "Meine Lieferanten", "Mis proveedores", "I miei fornitori"],
+    "Importer un tarif fournisseur (XLSX, CSV)": ["Import a supplier price list (XLSX, CSV)", "Lieferantenpreisliste importieren (XLSX, CSV)", "Importar una tarifa de proveedor (XLSX, CSV)", "Importa un listino fornitore (XLSX, CSV)"],
+    "Nom": ["Name", "Name", "Nombre", "Nome"],
+    "Contact": ["Contact", "Ansprechpartner", "Contacto", "Referente"],
+    "Mon n° de compte client": ["My customer account no.", "Meine Kundennummer", "Mi n.º de cuenta de cliente", "Il mio n. di conto cliente"],
+    "Ajouter le fournisseur": ["Add the supplier", "Lieferanten hinzufügen", "Añadir el proveedor", "Aggiungi il fornitore"],
+    "Indiquez au moins le nom du fournisseur.": ["Enter at least the supplier’s name.", "Geben Sie mindestens den Namen des Lieferanten an.", "Indique al menos el nombre del proveedor.", "Indica almeno il nome del fornitore."],
+    "Fournisseur ajouté": ["Supplier added", "Lieferant hinzugefügt", "Proveedor añadido", "Fornitore aggiunto"],
+    "{} fournisseur.": ["{} supplier.", "{} Lieferant.", "{} proveedor.", "{} fornitore."],
+    "{} fournisseurs.": ["{} suppliers.", "{} Lieferanten.", "{} proveedores.", "{} fornitori."],
+    "Aucun fournisseur : importez votre fichier ou ajoutez-en un.": ["No supplier: import your file or add one.", "Kein Lieferant: Importieren Sie Ihre Datei oder fügen Sie einen hinzu.", "Ningún proveedor: importe su archivo o añada uno.", "Nessun fornitore: importa il tuo file o aggiungine uno."],
+    "{} référence": ["{} reference", "{} Referenz", "{} referencia", "{} riferimento"],
+    "{} références": ["{} references", "{} Referenzen", "{} referencias", "{} riferimenti"],
+    "Supprimer ce fournisseur": ["Delete this supplier", "Diesen Lieferanten löschen", "Eliminar este proveedor", "Elimina questo fornitore"],
+    "Confirmer la suppression": ["Confirm deletion", "Löschen bestätigen", "Confirmar la eliminación", "Conferma l’eliminazione"],
+
+    // Backups
+    "Sauvegarde des tarifs fournisseurs": ["Backup of supplier tariffs", "Sicherung der Lieferantentarife", "Copia de seguridad de las tarifas de proveedores", "Backup delle tariffe fornitori"],
+    "Le fichier JSON conserve les références, les unités, les dimensions et l’éco-contribution. Le CSV et l’Excel servent aux échanges : ce ne sont pas des sauvegardes. Gardez le fichier JSON en lieu sûr.": ["The JSON file keeps the references, units, dimensions and eco-contribution. CSV and Excel are for exchanges: they are not backups. Keep the JSON file somewhere safe.", "Die JSON-Datei bewahrt Referenzen, Einheiten, Abmessungen und den Umweltbeitrag. CSV und Excel dienen dem Austausch: Sie sind keine Sicherungen. Bewahren Sie die JSON-Datei sicher auf.", "El archivo JSON conserva las referencias, las unidades, las dimensiones y la ecocontribución. El CSV y el Excel sirven para intercambios: no son copias de seguridad. Guarde el archivo JSON en un lugar seguro.", "Il file JSON conserva i riferimenti, le unità, le dimensioni e l’ecocontributo. CSV ed Excel servono agli scambi: non sono backup. Conserva il file JSON in un luogo sicuro."],
+    "Sauvegarder les tarifs fournisseurs": ["Back up supplier tariffs", "Lieferantentarife sichern", "Guardar las tarifas de proveedores", "Salva le tariffe fornitori"],
+    "Choisir une sauvegarde à restaurer": ["Choose a backup to restore", "Sicherung zur Wiederherstellung wählen", "Elegir una copia para restaurar", "Scegli un backup da ripristinare"],
+    "Restaurer les éléments manquants": ["Restore the missing items", "Fehlende Elemente wiederherstellen", "Restaurar los elementos que faltan", "Ripristina gli elementi mancanti"],
+    "Aucune donnée existante ne sera remplacée.": ["No existing data will be replaced.", "Keine vorhandenen Daten werden ersetzt.", "No se sustituirá ningún dato existente.", "Nessun dato esistente sarà sostituito."],
+    "Fournisseurs à ajouter :": ["Suppliers to add:", "Hinzuzufügende Lieferanten:", "Proveedores que añadir:", "Fornitori da aggiungere:"],
+    "Tarifs à ajouter :": ["Tariffs to add:", "Hinzuzufügende Tarife:", "Tarifas que añadir:", "Tariffe da aggiungere:"],
+    "Tarifs en conflit ou non attribués :": ["Tariffs in conflict or unassigned:", "Tarife im Konflikt oder nicht zugeordnet:", "Tarifas en conflicto o sin asignar:", "Tariffe in conflitto o non assegnate:"],
+    "Fournisseurs ambigus :": ["Ambiguous suppliers:", "Mehrdeutige Lieferanten:", "Proveedores ambiguos:", "Fornitori ambigui:"],
+    "Sauvegarde non reconnue. Choisissez le fichier JSON créé par « Sauvegarder les tarifs fournisseurs », pas un CSV ou un fichier Excel.": ["Backup not recognised. Choose the JSON file created by « Back up supplier tariffs », not a CSV or an Excel file.", "Sicherung nicht erkannt. Wählen Sie die von « Lieferantentarife sichern » erstellte JSON-Datei, keine CSV- oder Excel-Datei.", "Copia no reconocida. Elija el archivo JSON creado por « Guardar las tarifas de proveedores », no un CSV ni un archivo de Excel.", "Backup non riconosciuto. Scegli il file JSON creato da « Salva le tariffe fornitori », non un CSV o un file Excel."],
+    "Le fichier de sauvegarde est incomplet ou contient des tarifs invalides. Rien n’a été modifié.": ["The backup file is incomplete or contains invalid tariffs. Nothing was changed.", "Die Sicherungsdatei ist unvollständig oder enthält ungültige Tarife. Nichts wurde geändert.", "El archivo de copia está incompleto o contiene tarifas no válidas. No se ha modificado nada.", "Il file di backup è incompleto o contiene tariffe non valide. Nulla è stato modificato."],
+    "Le fichier de sauvegarde dépasse la taille maximale de 4 Mo.": ["The backup file exceeds the maximum size of 4 MB.", "Die Sicherungsdatei überschreitet die Höchstgröße von 4 MB.", "El archivo de copia supera el tamaño máximo de 4 MB.", "Il file di backup supera la dimensione massima di 4 MB."],
+    "Fichier illisible. Choisissez une sauvegarde JSON des tarifs fournisseurs.": ["Unreadable file. Choose a JSON backup of supplier tariffs.", "Datei unlesbar. Wählen Sie eine JSON-Sicherung der Lieferantentarife.", "Archivo ilegible. Elija una copia JSON de las tarifas de proveedores.", "File illeggibile. Scegli un backup JSON delle tariffe fornitori."],
+    "Éléments manquants restaurés. Les conflits signalés ont été laissés de côté.": ["Missing items restored. The reported conflicts were left aside.", "Fehlende Elemente wiederhergestellt. Die gemeldeten Konflikte wurden übergangen.", "Elementos que faltaban restaurados. Los conflictos señalados se han dejado de lado.", "Elementi mancanti ripristinati. I conflitti segnalati sono stati tralasciati."],
+    "Tarifs fournisseurs restaurés.": ["Supplier tariffs restored.", "Lieferantentarife wiederhergestellt.", "Tarifas de proveedores restauradas.", "Tariffe fornitori ripristinate."],
+    "Impossible d’enregistrer la restauration sur cet appareil. Rien n’a été modifié.": ["The restore could not be saved on this device. Nothing was changed.", "Die Wiederherstellung konnte auf diesem Gerät nicht gespeichert werden. Nichts wurde geändert.", "No se pudo guardar la restauración en este dispositivo. No se ha modificado nada.", "Impossibile salvare il ripristino su questo dispositivo. Nulla è stato modificato."],
+    "Restauration annulée.": ["Restore cancelled.", "Wiederherstellung abgebrochen.", "Restauración cancelada.", "Ripristino annullato."],
+    "Les données ont changé. Rechargez la page et réessayez.": ["The data has changed. Reload the page and try again.", "Die Daten haben sich geändert. Laden Sie die Seite neu und versuchen Sie es erneut.", "Los datos han cambiado. Recargue la página y vuelva a intentarlo.", "I dati sono cambiati. Ricarica la pagina e riprova."],
+    "Vérifiez les dimensions et les montants (4 décimales maximum).": ["Check the dimensions and amounts (4 decimals at most).", "Prüfen Sie Abmessungen und Beträge (höchstens 4 Dezimalstellen).", "Compruebe las dimensiones y los importes (4 decimales como máximo).", "Verifica dimensioni e importi (al massimo 4 decimali)."],
+  };
+  for (var k in E) D[k] = E[k];
+})(typeof window !== 'undefined' ? window : globalThis);
