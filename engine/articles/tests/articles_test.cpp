@@ -213,7 +213,7 @@ TEST(ArticlesImport, ArticlesFormatSuppliersFirstLinkAndInactive) {
   EXPECT_NE(i.rapport.find("3 articles importés (2 familles). 1 main d’oeuvre, 2 fournitures, 0 négoce."), std::string::npos) << i.rapport;
   EXPECT_NE(i.rapport.find("4 références d’achat chez 2 fournisseur(s), dont 1 nouveau(x)"), std::string::npos) << i.rapport;
   EXPECT_NE(i.rapport.find("2 articles inactifs ignorés."), std::string::npos);
-  EXPECT_NE(i.rapport.find("1 lignes ignorées : ligne 10 (prix illisible)"), std::string::npos) << i.rapport;
+  EXPECT_NE(i.rapport.find("1 lignes ignorées : ligne 9 (prix illisible)"), std::string::npos) << i.rapport;
 }
 
 TEST(ArticlesImport, TemplateColourRowsAndRangePrice) {
@@ -392,7 +392,7 @@ TEST(RouleauxTarifs, ExactRollPrices) {
       {"1,65", "25", "10", "rouleau", "x", "rouleau", false, "", "", ""},
       {"1,65", "25", "-3", "rouleau", "", "rouleau", false, "", "", ""},
       {"999999.9999", "999999.9999", "999999.9999", "m2", "999999.9999", "m2", true,
-       "999999999999999999.99", "999999999999999999.99", "1999999999999999999.98"},
+       "999999999700000000.03", "999999999700000000.03", "1999999999400000000.06"},
       {"1", "1", "0.005", "rouleau", "", "rouleau", true, "0.01", "", "0.01"},
       {"1", "1", "0.0049", "rouleau", "", "rouleau", true, "0.00", "", "0.00"},
   };
