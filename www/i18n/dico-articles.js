@@ -72,6 +72,27 @@
     "Supprimer ce fournisseur": ["Delete this supplier", "Diesen Lieferanten löschen", "Eliminar este proveedor", "Elimina questo fornitore"],
     "Confirmer la suppression": ["Confirm deletion", "Löschen bestätigen", "Confirmar la eliminación", "Conferma l’eliminazione"],
 
+    // Roll tariffs
+    "Tarifs d’achat": ["Purchase tariffs", "Einkaufstarife", "Tarifas de compra", "Tariffe d’acquisto"],
+    "Tarifs d’achat ·": ["Purchase tariffs ·", "Einkaufstarife ·", "Tarifas de compra ·", "Tariffe d’acquisto ·"],
+    "Code fournisseur": ["Supplier code", "Lieferantencode", "Código de proveedor", "Codice fornitore"],
+    "Enregistrer": ["Save", "Speichern", "Guardar", "Salva"],
+    "Largeur du rouleau (m)": ["Roll width (m)", "Rollenbreite (m)", "Ancho del rollo (m)", "Larghezza del rotolo (m)"],
+    "Longueur du rouleau (m)": ["Roll length (m)", "Rollenlänge (m)", "Longitud del rollo (m)", "Lunghezza del rotolo (m)"],
+    "Prix de la membrane": ["Membrane price", "Folienpreis", "Precio de la membrana", "Prezzo della membrana"],
+    "Montant HT": ["Amount excl. VAT", "Nettobetrag", "Importe sin IVA", "Importo IVA esclusa"],
+    "Unité du prix": ["Price unit", "Preiseinheit", "Unidad del precio", "Unità del prezzo"],
+    "Éco-contribution (facultative)": ["Eco-contribution (optional)", "Umweltbeitrag (optional)", "Ecocontribución (opcional)", "Ecocontributo (facoltativo)"],
+    "Unité de l’éco-contribution": ["Eco-contribution unit", "Einheit des Umweltbeitrags", "Unidad de la ecocontribución", "Unità dell’ecocontributo"],
+    "€/rouleau HT": ["€/roll excl. VAT", "€/Rolle netto", "€/rollo sin IVA", "€/rotolo IVA esclusa"],
+    "€/m² HT": ["€/m² excl. VAT", "€/m² netto", "€/m² sin IVA", "€/m² IVA esclusa"],
+    "Laisser l’éco-contribution vide si elle est déjà comprise dans le prix saisi.": ["Leave the eco-contribution empty if it is already included in the price entered.", "Lassen Sie den Umweltbeitrag leer, wenn er im eingegebenen Preis bereits enthalten ist.", "Deje la ecocontribución vacía si ya está incluida en el precio introducido.", "Lascia vuoto l’ecocontributo se è già compreso nel prezzo inserito."],
+    "Prix du rouleau HT": ["Roll price excl. VAT", "Rollenpreis netto", "Precio del rollo sin IVA", "Prezzo del rotolo IVA esclusa"],
+    "Éco-contribution par rouleau": ["Eco-contribution per roll", "Umweltbeitrag je Rolle", "Ecocontribución por rollo", "Ecocontributo per rotolo"],
+    "Non saisie": ["Not entered", "Nicht erfasst", "No introducida", "Non inserito"],
+    "Total HT par rouleau": ["Total excl. VAT per roll", "Gesamt netto je Rolle", "Total sin IVA por rollo", "Totale IVA esclusa per rotolo"],
+    "Complétez le prix et les dimensions pour calculer le tarif au rouleau.": ["Complete the price and dimensions to compute the roll tariff.", "Ergänzen Sie Preis und Abmessungen, um den Rollentarif zu berechnen.", "Complete el precio y las dimensiones para calcular la tarifa por rollo.", "Completa prezzo e dimensioni per calcolare la tariffa a rotolo."],
+
     // Backups
     "Sauvegarde des tarifs fournisseurs": ["Backup of supplier tariffs", "Sicherung der Lieferantentarife", "Copia de seguridad de las tarifas de proveedores", "Backup delle tariffe fornitori"],
     "Le fichier JSON conserve les références, les unités, les dimensions et l’éco-contribution. Le CSV et l’Excel servent aux échanges : ce ne sont pas des sauvegardes. Gardez le fichier JSON en lieu sûr.": ["The JSON file keeps the references, units, dimensions and eco-contribution. CSV and Excel are for exchanges: they are not backups. Keep the JSON file somewhere safe.", "Die JSON-Datei bewahrt Referenzen, Einheiten, Abmessungen und den Umweltbeitrag. CSV und Excel dienen dem Austausch: Sie sind keine Sicherungen. Bewahren Sie die JSON-Datei sicher auf.", "El archivo JSON conserva las referencias, las unidades, las dimensiones y la ecocontribución. El CSV y el Excel sirven para intercambios: no son copias de seguridad. Guarde el archivo JSON en un lugar seguro.", "Il file JSON conserva i riferimenti, le unità, le dimensioni e l’ecocontributo. CSV ed Excel servono agli scambi: non sono backup. Conserva il file JSON in un luogo sicuro."],

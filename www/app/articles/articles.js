@@ -243,7 +243,12 @@
       suppr.className = 'btn petit danger';
       suppr.textContent = T('Supprimer ce fournisseur');
       deuxClics(suppr, 'Confirmer la suppression', () => sauverFour(appeler('fournisseur-supprimer', { id: s.id })));
-      carte.append(info, suppr);
+      const tarifs = document.createElement('button');
+      tarifs.type = 'button';
+      tarifs.className = 'btn petit';
+      tarifs.textContent = T('Tarifs d’achat');
+      tarifs.addEventListener('click', () => ouvrirTarifs(s));
+      carte.append(info, tarifs, suppr);
       return carte;
     }));
   }
@@ -259,6 +264,71 @@
     sauverFour(r);
     $('fournMsg').textContent = T('Fournisseur ajouté') + ' : ' + fiche.nom.trim();
     for (const k of Object.keys(fiche)) $('ff_' + k).value = '';
+  }
+
+  // ---- roll tariffs of a supplier ----
+  const CHAMPS_ROULEAU = ['largeur', 'longueur', 'prix', 'unite', 'eco', 'ecoUnite'];
+  function ouvrirTarifs(s) {
+    let d = $('dlgRouleau');
+    if (d) d.remove();
+    d = document.createElement('dialog');
+    d.id = 'dlgRouleau';
+    d.setAttribute('aria-labelledby', 'dlgRouleauTitre');
+    const unitesOpt = '<option value="rouleau">' + T('€/rouleau HT') + '</option><option value="m2">' + T('€/m² HT') + '</option>';
+    const champ = (id, lib, contenu) => '<label class="champ"><span class="lib">' + T(lib) + '</span><span class="saisie">' + contenu + '</span></label>';
+    d.append(el('<h2 id="dlgRouleauTitre"></h2>' +
+      champ('rlMembrane', 'Membrane', '<select id="rlMembrane"></select>') +
+      champ('rlCode', 'Code fournisseur', '<input id="rlCode" autocomplete="off" data-notr>') +
+      champ('rlLargeur', 'Largeur du rouleau (m)', '<input id="rlLargeur" inputmode="decimal" autocomplete="off">') +
+      champ('rlLongueur', 'Longueur du rouleau (m)', '<input id="rlLongueur" inputmode="decimal" autocomplete="off">') +
+      '<h3 class="groupe">' + T('Prix de la membrane') + '</h3>' +
+      champ('rlPrix', 'Montant HT', '<input id="rlPrix" inputmode="decimal" autocomplete="off">') +
+      champ('rlUnite', 'Unité du prix', '<select id="rlUnite">' + unitesOpt + '</select>') +
+      '<h3 class="groupe">' + T('Éco-contribution (facultative)') + '</h3>' +
+      champ('rlEco', 'Montant HT', '<input id="rlEco" inputmode="decimal" autocomplete="off">') +
+      champ('rlEcoUnite', 'Unité de l’éco-contribution', '<select id="rlEcoUnite">' + unitesOpt + '</select>') +
+      '<p class="aide">' + T('Laisser l’éco-contribution vide si elle est déjà comprise dans le prix saisi.') + '</p>' +
+      '<p class="aide" id="rlApercu" role="status"></p><p class="aide" id="rlMsg" role="status"></p>' +
+      '<button type="button" class="btn" id="rlFermer">' + T('Fermer') + '</button> <button type="button" class="btn" id="rlEnregistrer">' + T('Enregistrer') + '</button>'));
+    d.querySelector('#dlgRouleauTitre').textContent = T('Tarifs d’achat · ') + txt(s.nom);
+    document.body.append(d);
+    const ids = { largeur: 'rlLargeur', longueur: 'rlLongueur', prix: 'rlPrix', unite: 'rlUnite', eco: 'rlEco', ecoUnite: 'rlEcoUnite' };
+    const sel = $('rlMembrane');
+    for (const m of appeler('rouleau-membranes', { f: s.id }).membranes || []) {
+      const o = document.createElement('option');
+      o.value = m.cle;
+      o.textContent = m.lib;
+      o.setAttribute('data-notr', '');
+      sel.append(o);
+    }
+    const tarif = () => { const t = {}; for (const k of CHAMPS_ROULEAU) t[k] = $(ids[k]).value.trim(); return t; };
+    const apercu = () => {
+      const r = appeler('rouleau-prix', { tarif: tarif() });
+      const eur = (x) => (typeof E().eur === 'function' ? E().eur(Number(x)) : x);
+      $('rlApercu').textContent = r.valide
+        ? T('Prix du rouleau HT') + ' : ' + eur(r.membrane) + ' · ' + T('Éco-contribution par rouleau') + ' : ' + (r.eco ? eur(r.eco) : T('Non saisie')) + ' · ' + T('Total HT par rouleau') + ' : ' + eur(r.total)
+        : T('Complétez le prix et les dimensions pour calculer le tarif au rouleau.');
+    };
+    const remplir = () => {
+      const f = objet(appeler('rouleau-forme', { f: s.id, cle: sel.value }).forme);
+      $('rlCode').value = txt(f.code);
+      for (const k of CHAMPS_ROULEAU) $(ids[k]).value = txt(f[k]);
+      apercu();
+    };
+    sel.addEventListener('change', remplir);
+    $('rlUnite').addEventListener('change', () => { $('rlPrix').value = ''; apercu(); });
+    $('rlEcoUnite').addEventListener('change', () => { $('rlEco').value = ''; apercu(); });
+    for (const k of ['largeur', 'longueur', 'prix', 'eco']) $(ids[k]).addEventListener('input', apercu);
+    $('rlFermer').addEventListener('click', () => d.close());
+    $('rlEnregistrer').addEventListener('click', () => {
+      const r = appeler('rouleau-enregistrer', { f: s.id, cle: sel.value, code: $('rlCode').value, tarif: tarif() });
+      if (r.erreur) { message($('rlMsg'), r.erreur); return; }
+      sauverFour(r);
+      d.close();
+      if (typeof E().recalculer === 'function') E().recalculer();
+    });
+    remplir();
+    if (typeof d.showModal === 'function') d.showModal();
   }
 
   // ---- backup and restore ----
