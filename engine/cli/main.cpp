@@ -148,7 +148,7 @@ int articles(int argc, char** argv) {
     std::cout << "\ncode\tlibellé\tunité\tprix HT\ttype\tfamille\n";
     for (const auto& a : r["catalogue"]["items"]) {
       std::string l;
-      for (std::size_t i = 0; i < a.size(); ++i) l += (i ? "\t" : "") + (a[i].is_string() ? a[i].get<std::string>() : a[i].dump());
+      for (std::size_t i = 0; i < a.size(); ++i) l += (i ? "\t" : "") + (a[i].is_string() ? a[i].get<std::string>() : a[i].is_number() ? qv::tableur::nombreCourt(a[i].get<double>()) : a[i].dump());
       std::cout << l << "\n";
     }
   }
@@ -161,7 +161,7 @@ int articles(int argc, char** argv) {
         for (const auto& s : f["liste"])
           if (s.value("id", "") == nomF) nomF = s.value("nom", "");
         std::cout << it.key() << "\t" << nomF << "\t" << e.value("code", "") << "\t" << e.value("lib", "") << "\t" << e.value("u", "")
-                  << "\t" << (e["cd"].is_string() ? e["cd"].get<std::string>() : e["cd"].dump()) << "\t" << e["pa"].dump() << "\n";
+                  << "\t" << (e["cd"].is_string() ? e["cd"].get<std::string>() : e["cd"].dump()) << "\t" << (e["pa"].is_number() ? qv::tableur::nombreCourt(e["pa"].get<double>()) : e["pa"].dump()) << "\n";
       }
   }
   return r.value("ok", false) ? 0 : 1;

@@ -43,7 +43,7 @@ test('a supplier workbook and an article CSV reach the quote, the search adds a 
   assert.equal(await page.textContent('#fournRapport'),
     '2 références fournisseur importées. 2 nouveaux fournisseurs : complétez leurs coordonnées ci-dessous.' +
     '1 lignes ignorées : ligne 4 (code Tovelisk inconnu)');
-  assert.equal(await page.evaluate(() => window.__four().liste.length), 2);
+  assert.equal(await page.evaluate(() => window.__four.liste.length), 2);
   assert.match(await page.textContent('#fournEtat'), /^2 fournisseurs\.$/);
 
   const csv = 'Code;Désignation;Unité;Prix HT\nKVPPARTICU;Pose liner armé;m²;42\nCOL5;Colle PVC bidon 5 L;u;8,50\n__proto__;Article spécial;u;3\n';
@@ -88,7 +88,7 @@ test('a supplier workbook and an article CSV reach the quote, the search adds a 
   await page.evaluate(() => window.QV_MOTEUR_PRET);
   await pret(page);
   assert.equal(await page.evaluate(() => window.QV_ARTICLES.liste().length), 3);
-  assert.equal(await page.evaluate(() => window.__four().liste.length), 2);
+  assert.equal(await page.evaluate(() => window.__four.liste.length), 2);
   assert.match(await page.textContent('#catEtat'), /^3 articles/);
   const p2 = await projet(page);
   assert.ok(p2.extras.some((x) => x.code === 'COL5'));

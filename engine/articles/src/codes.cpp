@@ -233,7 +233,7 @@ std::string normaliserUnite(const std::string& u) {
   std::string p;
   for (unsigned char ch : plier(u))
     if (ch != '.' && ch != ' ' && ch != '\t' && ch != '\r' && ch != '\n') p += static_cast<char>(ch);
-  static const std::pair<const char*, std::initializer_list<const char*>> table[] = {
+  static const std::vector<std::pair<const char*, std::vector<const char*>>> table = {
       {"m²", {"m2", "m²", "mc", "metrecarre", "metrescarres", "mq", "sqm", "qm"}},
       {"ml", {"ml", "m", "mlin", "metre", "metres", "metrelineaire", "metreslineaires", "lm", "lfm"}},
       {"u", {"u", "un", "unite", "unites", "pce", "pces", "piece", "pieces", "pc", "pcs", "ea", "st", "stk", "ud", "uds", "pz"}},

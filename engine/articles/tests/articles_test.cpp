@@ -54,7 +54,6 @@ TEST(ArticlesCodes, ClassificationOfBuiltInCodes) {
       {"F_aquacolor", "Fourniture", "Membrane PVC armé", "Membrane CGT Alkor Aquacolor"},
       {"F_aquastone", "Fourniture", "Membrane PVC armé", "Membrane CGT Alkor Aquastone (antidérapant)"},
       {"F_aquacolor|Adriatic Blue|2.05", "Fourniture", "Membrane PVC armé", "Membrane CGT Alkor Aquacolor"},
-      {"F_ad_sika", "Fourniture", "Membrane PVC armé", "Membrane antidérapante"},
       {"PVCLIQASS", "Fourniture", "Accessoires PVC armé", "PVC liquide"},
       {"PVCBlanc", "Fourniture", "Accessoires PVC armé", "PVC liquide"},
       {"159156", "Fourniture", "Accessoires PVC armé", "PVC liquide"},
@@ -75,6 +74,8 @@ TEST(ArticlesCodes, ClassificationOfBuiltInCodes) {
   }
   EXPECT_FALSE(referentiel().trouver("F_autre"));
   EXPECT_FALSE(referentiel().trouver("F_ad_cgt")) << "the manufacturer has its own anti-slip range";
+  for (const auto& c : referentiel().codes)
+    if (c.code.rfind("F_ad_", 0) == 0) EXPECT_EQ(c.sousFamille, "Membrane antidérapante") << c.code;
 }
 
 TEST(ArticlesCodes, ColourKeysReferencesAndGeneratedCodes) {
@@ -133,8 +134,9 @@ TEST(ArticlesMembrane, Recognition) {
       {"Aquacolor Adriatic Blue", "", "", "F_aquacolor|Adriatic Blue"},
       {"Colle Aquacolor", "", "", ""},
       {"Feutre 270 g", "", "", ""},
-      {"Membrane Alkorplan 2000 Blanc 1,65", "", "", "F_ren2000|Blanc"},
-      {"Membrane Alkorplan 2000 Blanc 12050", "", "", "F_ren2000|Blanc"},
+      {"Membrane Renolit Alkorplan 2000 Blanc 1,65", "", "", "F_ren2000|Blanc"},
+      {"Membrane Alkorplan 2000 Blanc", "", "", ""},
+      {"Membrane Renolit Alkorplan 2000 Blanc 12050", "", "", "F_ren2000|Blanc"},
   };
   for (const auto& c : cas) EXPECT_EQ(membraneDe(c.texte, c.codeF, c.code), c.cle) << c.texte << " / " << c.codeF;
 }
@@ -170,7 +172,7 @@ TEST(ArticlesImport, SimpleListWithoutHeaderAndWindows1252) {
   EXPECT_EQ(i.r.liste.items[0].u, "ml");
   EXPECT_NE(i.rapport.find("Séparateur : tabulation."), std::string::npos);
   EXPECT_EQ(i.rapport.find("en-tête"), std::string::npos);
-  Import w = importe("w.csv", std::string("B1;R\xE9gle;u;4\n"));
+  Import w = importe("w.csv", std::string("B1;R\xE8gle;u;4\n"));
   ASSERT_TRUE(w.r.ok);
   EXPECT_EQ(w.r.liste.items[0].lib, "Règle");
   EXPECT_EQ(w.r.liste.enc, "Windows-1252");

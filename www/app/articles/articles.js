@@ -499,7 +499,7 @@
   // Inspection hooks.
   racine.__articlesLignes = () => (moteur ? appeler('articles-lignes', { projet: objet(E().projet) }).lignes : []);
   racine.__membraneDe = (texte, codeFournisseur, code) => (moteur ? appeler('articles-membrane', { texte, codeFournisseur, code }).cle : '');
-  racine.__four = () => four;
+  Object.defineProperty(racine, '__four', { configurable: true, get: () => four });
 
   if (racine.QV_MOTEUR) demarrer(racine.QV_MOTEUR);
   else if (racine.QV_MOTEUR_PRET) racine.QV_MOTEUR_PRET.then(demarrer, () => {});
