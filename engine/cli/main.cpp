@@ -23,6 +23,8 @@ const char* kUsage =
     "       qv sheet FILE                  first worksheet of a workbook (XLSX), as tab-separated lines\n"
     "       qv sheet --write [TABLE|-] [-o OUT]\n"
     "                                      workbook of a table (tab-separated lines or a JSON list of rows)\n"
+    "       qv articles import FILE        import an article list or a supplier price list (XLSX, CSV):\n"
+    "                                      the report, then the resulting list and purchase entries\n"
     "       qv entries                     list the engine entries\n";
 
 bool lireFichier(const std::string& chemin, std::string& out) {
@@ -123,6 +125,48 @@ int feuille(int argc, char** argv) {
 
 }  // namespace
 
+// The report and the resulting list of an import into an empty context.
+int articles(int argc, char** argv) {
+  if (argc < 4 || std::string(argv[2]) != "import") {
+    std::cerr << kUsage;
+    return 2;
+  }
+  std::string chemin = argv[3], octets;
+  if (!lireFichier(chemin, octets)) {
+    std::cerr << "qv: " << chemin << ": le fichier n’a pas pu être lu\n";
+    return 1;
+  }
+  std::string nom = chemin.substr(chemin.find_last_of('/') == std::string::npos ? 0 : chemin.find_last_of('/') + 1);
+  qv::Json args{{"nom", nom}, {"date", ""}, {"ids", qv::Json::array({"f1", "f2", "f3", "f4", "f5", "f6", "f7", "f8"})}};
+  qv::Json r = qv::Json::parse(qv::appelerOctets("articles-importer", args.dump(), octets));
+  for (const auto& p : r.value("rapport", qv::Json::array())) {
+    std::string ligne;
+    for (const auto& s : p) ligne += s.contains("t") ? s["t"].get<std::string>() : s["d"].get<std::string>();
+    std::cout << ligne << "\n";
+  }
+  if (r.contains("catalogue")) {
+    std::cout << "\ncode\tlibellé\tunité\tprix HT\ttype\tfamille\n";
+    for (const auto& a : r["catalogue"]["items"]) {
+      std::string l;
+      for (std::size_t i = 0; i < a.size(); ++i) l += (i ? "\t" : "") + (a[i].is_string() ? a[i].get<std::string>() : a[i].is_number() ? qv::tableur::nombreCourt(a[i].get<double>()) : a[i].dump());
+      std::cout << l << "\n";
+    }
+  }
+  if (r.contains("fournisseurs")) {
+    const qv::Json& f = r["fournisseurs"];
+    std::cout << "\nclé\tfournisseur\tcode\tlibellé\tunité\tconditionnement\tprix d’achat HT\n";
+    for (auto it = f["art"].begin(); it != f["art"].end(); ++it)
+      for (const auto& e : it.value()) {
+        std::string nomF = e.value("f", "");
+        for (const auto& s : f["liste"])
+          if (s.value("id", "") == nomF) nomF = s.value("nom", "");
+        std::cout << it.key() << "\t" << nomF << "\t" << e.value("code", "") << "\t" << e.value("lib", "") << "\t" << e.value("u", "")
+                  << "\t" << (e["cd"].is_string() ? e["cd"].get<std::string>() : e["cd"].dump()) << "\t" << (e["pa"].is_number() ? qv::tableur::nombreCourt(e["pa"].get<double>()) : e["pa"].dump()) << "\n";
+      }
+  }
+  return r.value("ok", false) ? 0 : 1;
+}
+
 int main(int argc, char** argv) {
   if (argc < 2) {
     std::cout << kUsage;
@@ -142,6 +186,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (cmd == "sheet") return feuille(argc, argv);
+  if (cmd == "articles") return articles(argc, argv);
   if (cmd == "call") {
     if (argc < 3) {
       std::cerr << kUsage;

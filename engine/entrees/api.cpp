@@ -19,6 +19,7 @@
 #include "fiche_client.hpp"
 #include "tableur_api.hpp"
 #include "cadre.hpp"
+#include "articles/entrees.hpp"
 
 namespace qv {
 
@@ -108,6 +109,7 @@ std::string appelerOctets(const std::string& nom, const std::string& entree, std
     std::string fichier = args.is_object() && args.contains("nom") && args["nom"].is_string() ? args["nom"].get<std::string>() : "";
     if (nom == "classeur-lire") return ecrireJson(lireClasseurOctets(octets, fichier));
     if (nom == "texte-lire") return ecrireJson(lireTexteOctets(octets));
+    if (nom == "articles-importer") return ecrireJson(articles::importerOctets(args, octets));
     return ecrireJson(Json{{"erreur", "entrée inconnue : " + nom}});
   } catch (const std::exception& ex) {
     return ecrireJson(Json{{"erreur", std::string("erreur interne : ") + ex.what()}});
@@ -119,6 +121,9 @@ std::string appelerOctets(const std::string& nom, const std::string& entree, std
 std::vector<std::string> entrees() {
   std::vector<std::string> n;
   for (const auto& e : kEntrees) n.emplace_back(e.first);
+  std::size_t na = 0;
+  const articles::Entree* a = articles::entreesArticles(na);
+  for (std::size_t i = 0; i < na; ++i) n.emplace_back(a[i].nom);
   return n;
 }
 
@@ -127,6 +132,10 @@ std::string appeler(const std::string& nom, const std::string& entree) {
     for (const auto& e : kEntrees) {
       if (nom == e.first) return ecrireJson(e.second(parseJson(entree)));
     }
+    std::size_t na = 0;
+    const articles::Entree* a = articles::entreesArticles(na);
+    for (std::size_t i = 0; i < na; ++i)
+      if (nom == a[i].nom) return ecrireJson(a[i].f(parseJson(entree)));
     return ecrireJson(Json{{"erreur", "entrée inconnue : " + nom}});
   } catch (const std::exception& ex) {
     return ecrireJson(Json{{"erreur", std::string("erreur interne : ") + ex.what()}});

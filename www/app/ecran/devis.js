@@ -334,10 +334,11 @@
     if (!q) { boite.replaceChildren(); return; }
     const liste = articles();
     if (!liste.length) { boite.replaceChildren(h('p.aide', null, T('Importez d’abord votre catalogue d’articles (Ma grille de tarifs, ci-dessous).'))); return; }
+    const A = window.QV_ARTICLES;
     const plier = (s) => { const r = E.appeler('outils', { op: 'plier', v: String(s) }); return r && typeof r.r === 'string' ? r.r : String(s).toLowerCase(); };
-    const mots = plier(q).split(/\s+/).filter(Boolean);
-    const trouves = [];
-    for (const a of liste) {
+    const mots = A && typeof A.chercher === 'function' ? [] : plier(q).split(/\s+/).filter(Boolean);
+    const trouves = A && typeof A.chercher === 'function' ? A.chercher(q) : [];
+    for (const a of mots.length ? liste : []) {
       const foin = plier([a.code, a.lib, a.famille].map(txt).join(' '));
       if (mots.every((m) => foin.includes(m))) trouves.push(a);
       if (trouves.length >= 12) break;
