@@ -16,6 +16,7 @@
 #include "elements.hpp"
 #include "forme.hpp"
 #include "nombres.hpp"
+#include "options.hpp"
 #include "pose.hpp"
 #include "profil.hpp"
 #include "profil_diamant.hpp"
@@ -133,8 +134,8 @@ struct Pose {
 
 Pose surfacesPose(const Json& projet, const Json& calcul, const Profil& pr, const ResultatMatiere& m) {
   Pose p;
-  const Json& opts = sous(projet, "opts");
-  if (!saisie::vrai(opts, "fournir") || saisie::texte(opts, "memb") != "posee") return p;
+  const OptionsProjet opts = lireOptions(projet);
+  if (!opts.fournir || opts.memb != "posee") return p;
   p.active = true;
   const Json& s = sous(calcul, "surfacesPose");
   if (s.is_object()) {
@@ -265,7 +266,7 @@ void calculSuite(const Json& projet, Json& calcul, const OptionsCalcul& opts) {
   double baseNet = 0;
   for (const auto& l : em.lignes)
     if (!l.forf && !l.mask) baseNet += l.m2;
-  const Json& o = sous(projet, "opts");
+  const OptionsProjet o = lireOptions(projet);
   EntreesFournitures efo;
   efo.P = P;
   efo.pente = fini(saisie::nombre(prof, "pente"));
@@ -273,12 +274,12 @@ void calculSuite(const Json& projet, Json& calcul, const OptionsCalcul& opts) {
   efo.netPose = netPose;
   efo.fondSeams = fond.seams;
   efo.nR = pr.forme == "rect" && saisie::texte(projet, "angles") == "arrondi" ? 4 : 0;
-  efo.rails = saisie::pasFaux(o, "rails");
+  efo.rails = o.rails;
   efo.accroche = saisie::texte(projet, "accroche", "tole");
   efo.hungType = saisie::texte(projet, "hungType", "159761");
   efo.jonc = saisie::texte(projet, "jonc", "auto");
   efo.colorisMurs = saisie::texte(projet, "coloris");
-  efo.feutre = saisie::vrai(o, "feutre");
+  efo.feutre = o.feutre;
   efo.feutreType = saisie::texte(projet, "feutreType", "Feutre270grs");
   efo.bab = saisie::vrai(projet, "bab");
   efo.pvcliq = saisie::texte(projet, "pvcliq", "auto");

@@ -9,6 +9,7 @@
 #include "devis_json.hpp"
 #include "devis_saisie.hpp"
 #include "nombres.hpp"
+#include "options.hpp"
 #include "projet.hpp"
 
 namespace qv {
@@ -92,11 +93,7 @@ std::vector<LigneDevis> lignesPoseEtMembrane(const Json& projet, const EntreesDe
                                              std::vector<std::string>& warns) {
   std::vector<LigneDevis> lignes;
   bool pro = saisie::texte(projet, "ctype") == "pro";
-  const Json& opts = [&]() -> const Json& {
-    static const Json vide = Json::object();
-    const Json* o = champ(projet, "opts");
-    return o && o->is_object() ? *o : vide;
-  }();
+  const OptionsProjet opts = lireOptions(projet);
   const Json* libs = libsCatalogue(projet);
   auto ajouter = [&](const std::string& code0, const std::string& lib, double qte, const std::string& unite,
                      const double* puImpose = nullptr) -> LigneDevis* {
@@ -157,28 +154,28 @@ std::vector<LigneDevis> lignesPoseEtMembrane(const Json& projet, const EntreesDe
   }
 
   // 4 to 9. Options.
-  if (saisie::vrai(opts, "feutre")) ajouter("posefeutre", "Pose feutre", centimes(e.netPose), "m²");
-  if (saisie::vrai(opts, "rails")) {
+  if (opts.feutre) ajouter("posefeutre", "Pose feutre", centimes(e.netPose), "m²");
+  if (opts.rails) {
     bool arase = saisie::texte(projet, "accroche") == "hung" && saisie::texte(projet, "hungType", "159761") == "159761";
     ajouter("poserails", arase ? "Pose rails, accrochage sur arase" : "Pose rails, accrochage en haut du mur",
             centimes(e.P), "ml");
   }
-  if (saisie::vrai(opts, "depose")) ajouter("deposeevac", "Dépose et évacuation ancien revêtement", 1, "forfait");
-  if (saisie::vrai(opts, "bridage")) ajouter("bridage", "Forfait bridage (brides et joints)", 1, "forfait");
-  ajouter("ESCSPE", "Escalier spécial à recouvrir", polys + (saisie::vrai(opts, "escspe") ? 1 : 0), "u");
+  if (opts.depose) ajouter("deposeevac", "Dépose et évacuation ancien revêtement", 1, "forfait");
+  if (opts.bridage) ajouter("bridage", "Forfait bridage (brides et joints)", 1, "forfait");
+  ajouter("ESCSPE", "Escalier spécial à recouvrir", polys + (opts.escspe ? 1 : 0), "u");
   if (pro) {
-    auto compte = [&](const char* k) { return std::max(0.0, arrondiJs(saisie::nombre(opts, k))); };
-    ajouter("posebride", "Pose brides escalier polyester", compte("posebride"), "u");
-    ajouter("accSpecial", "Accessoire spécial (jeux d’eau, toboggan)", compte("accspe"), "u");
-    ajouter("goul", "Goulotte débordement", compte("goul"), "u");
-    ajouter("draper", "Plaque à draper", compte("draper"), "plaque");
+    auto compte = [](double v) { return std::max(0.0, arrondiJs(v)); };
+    ajouter("posebride", "Pose brides escalier polyester", compte(opts.posebride), "u");
+    ajouter("accSpecial", "Accessoire spécial (jeux d’eau, toboggan)", compte(opts.accspe), "u");
+    ajouter("goul", "Goulotte débordement", compte(opts.goul), "u");
+    ajouter("draper", "Plaque à draper", compte(opts.draper), "plaque");
   }
-  ajouter("reparpvcpart", "Forfait réparation PVC armé", arrondiJs(saisie::nombre(opts, "repar")), "forfait");
-  ajouter("deplacementkm", "Frais de déplacement", fini(saisie::nombre(opts, "km")), "km");
+  ajouter("reparpvcpart", "Forfait réparation PVC armé", arrondiJs(opts.repar), "forfait");
+  ajouter("deplacementkm", "Frais de déplacement", fini(opts.km), "km");
 
   // 10. Membrane supply.
-  if (!saisie::vrai(opts, "fournir") || e.poseIncomplet) return lignes;
-  std::string mode = saisie::texte(opts, "memb");
+  if (!opts.fournir || e.poseIncomplet) return lignes;
+  const std::string& mode = opts.memb;
   bool rouleaux = mode == "rouleau", posee = mode == "posee" && e.surfacesPose;
   struct Zone {
     std::string nom;  // "ensemble", " (murs)", " (fond)"
@@ -229,8 +226,7 @@ std::vector<LigneDevis> lignesPoseEtMembrane(const Json& projet, const EntreesDe
         l->articleVente = cle;
       }
     } else {
-      const Json* fourn = champ(opts, "fourn");
-      double pu = fourn ? prix.lire(*fourn, "fourniture autre membrane", "") : 0;
+      double pu = prix.lire(opts.fourn, "fourniture autre membrane", "");
       if (pu > 0) l = ajouter("FOURN", "Fourniture membrane " + nomColoris(*z.z) + zoneTxt, q, "m²", &pu);
       else if (q > 0)
         warns.push_back("Membrane hors catalogue" + zoneTxt +

@@ -13,6 +13,7 @@
 #include "devis_saisie.hpp"
 #include "json.hpp"
 #include "nombres.hpp"
+#include "options.hpp"
 #include "texte.hpp"
 
 namespace qv {
@@ -141,8 +142,7 @@ Json entreePdfMontants(const Json& args) {
   // Offcuts weigh about 2 kg/m², an old lining about 1 kg/m².
   const double net = fini(nombre(calcul, "net"));
   const double chutes = std::max(0.0, fini(nombre(calcul, "matLisse") + nombre(calcul, "matAD") - net));
-  const Json* opts = champ(projet, "opts");
-  const bool depose = opts && saisie::vrai(*opts, "depose");
+  const bool depose = lireOptions(projet).depose;
 
   return Json{{"taux", taux},
               {"autoliquidation", autoliq},

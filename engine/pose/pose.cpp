@@ -11,6 +11,7 @@
 #include "catalogue.hpp"
 #include "elements.hpp"
 #include "nombres.hpp"
+#include "options.hpp"
 #include "plan_geo.hpp"
 #include "pose.hpp"
 
@@ -271,8 +272,8 @@ std::string clePose(const Json& projet, const Json& calcul, const ContextePose& 
 }
 
 void ecrirePose(const Json& projet, Json& calcul, const ContextePose& cx) {
-  const Json& opts = sous(projet, "opts");
-  if (!vrai(opts, "fournir") || texte(opts, "memb") != "posee") return;
+  const OptionsProjet opts = lireOptions(projet);
+  if (!opts.fournir || opts.memb != "posee") return;
   Resultat r = parPieces(projet, calcul, cx);
   if (r.ok) {
     calcul["surfacesPose"] = Json{{"murs", r.murs}, {"fond", r.fond}, {"ad", r.ad}};
@@ -292,7 +293,7 @@ void ecrirePose(const Json& projet, Json& calcul, const ContextePose& cx) {
     return;
   }
   std::string cle = clePose(projet, calcul, cx);
-  const Json& chantier = sous(opts, "m2PoseChantier");
+  const Json& chantier = sous(sous(projet, "opts"), "m2PoseChantier");
   bool valide = texte(chantier, "cle") == cle && champ(chantier, "cle").is_string();
   const Json& zones = valide ? sous(chantier, "zones") : kVide;
   Json libres = Json::array();

@@ -171,12 +171,6 @@ Json entDefaut() {
 
 }  // namespace
 
-Json optsDefaut() {
-  return Json{{"fournir", true}, {"feutre", true}, {"rails", true},  {"depose", false}, {"bridage", false},
-              {"escspe", false}, {"posebride", 0}, {"accspe", 0},    {"goul", 0},       {"draper", 0},
-              {"repar", 0},      {"fourn", 0},     {"km", 0}};
-}
-
 Json tarifsDefaut() {
   Json t = Json::object();
   for (const auto& l : lignesTarifs()) t[l.code] = 0;

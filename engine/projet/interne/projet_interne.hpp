@@ -2,12 +2,12 @@
 #pragma once
 #include <string>
 #include "json.hpp"
+#include "options.hpp"
 
 namespace qv {
 
 // The defaults of projetDefaut, shared.
 const Json& defautsDe(const std::string& lang);
-Json optsDefaut();
 Json tarifsDefaut();
 Json clientVide();
 Json entrepriseDefaut();
