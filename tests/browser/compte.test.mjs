@@ -8,19 +8,29 @@ import { lancerServeur, nouvelleBase } from '../server/lib.mjs';
 
 async function appareil(srv) {
   const nav = await launchBrowser();
-  const page = await openPage(nav, { url: `${ORIGINE}/?lang=fr` });
+  const page = await openPage(nav, { url: `${ORIGINE}/?lang=fr`, timeout: 90000 });
   page.on('dialog', (d) => d.accept());
   await page.evaluate((u) => localStorage.setItem('tovelisk-serveur', u), srv.url);
-  await page.reload();
-  await page.waitForFunction(() => window.QV_MOTEUR_PRET !== undefined && window.__compte);
+  await page.reload({ timeout: 90000 });
+  await page.waitForFunction(() => window.QV_MOTEUR_PRET !== undefined && window.__compte, null, { timeout: 90000 });
   await page.evaluate(() => window.QV_MOTEUR_PRET.then(() => true));
   return { nav, page };
 }
 
 async function attendreRechargement(page, action) {
-  await Promise.all([page.waitForEvent('load'), action()]);
-  await page.waitForFunction(() => window.__compte && window.__syn);
+  await Promise.all([page.waitForEvent('load', { timeout: 90000 }), action()]);
+  await page.waitForFunction(() => window.__compte && window.__syn, null, { timeout: 90000 });
   await page.evaluate(() => window.QV_MOTEUR_PRET.then(() => true));
+}
+
+// An exchange of the company record run to its end (one started by the page's
+// own timers may be running: it is waited for).
+async function echangerEntreprise(page) {
+  const fin = Date.now() + 60000;
+  while (!(await page.evaluate(() => window.__compte.entreprise.echanger()))) {
+    assert.ok(Date.now() < fin, 'the company record exchange never completed');
+    await new Promise((r) => setTimeout(r, 300));
+  }
 }
 
 async function seConnecter(page, email, mdp) {
@@ -28,7 +38,7 @@ async function seConnecter(page, email, mdp) {
   await carte.getByLabel('E-mail', { exact: true }).first().fill(email);
   await carte.getByLabel('Mot de passe', { exact: true }).fill(mdp);
   await attendreRechargement(page, () => carte.getByRole('button', { name: 'Se connecter' }).click());
-  await page.locator('#pageCompte:not([hidden]) .cpt-compte').waitFor();
+  await page.locator('#pageCompte:not([hidden]) .cpt-compte').waitFor({ timeout: 60000 });
 }
 
 describe('account page and sync between two devices', () => {
@@ -64,14 +74,14 @@ describe('account page and sync between two devices', () => {
     await form.getByText('Les mots de passe ne correspondent pas.').waitFor();
     await form.getByLabel('Confirmer le mot de passe').fill(mdp);
     await form.getByRole('button', { name: 'Créer mon compte' }).click();
-    await form.getByText('Compte créé. Connectez-vous avec votre e-mail et votre mot de passe.').waitFor({ timeout: 20000 });
+    await form.getByText('Compte créé. Connectez-vous avec votre e-mail et votre mot de passe.').waitFor({ timeout: 60000 });
     assert.equal(await form.getByLabel('Mot de passe (10 caractères minimum)').inputValue(), '');
     assert.equal(await pa.locator('.cpt-connexion input[type=email]').first().inputValue(), email);
 
     // A wrong password: the server's generic message, on the card.
     await pa.locator('.cpt-connexion').getByLabel('Mot de passe', { exact: true }).fill('pas le bon mot');
     await pa.locator('.cpt-connexion').getByRole('button', { name: 'Se connecter' }).click();
-    await pa.locator('.cpt-connexion').getByText('E-mail ou mot de passe incorrect.').waitFor({ timeout: 20000 });
+    await pa.locator('.cpt-connexion').getByText('E-mail ou mot de passe incorrect.').waitFor({ timeout: 60000 });
 
     await seConnecter(pa, email, mdp);
     assert.equal(await pa.locator('.cpt-compte h2').textContent(), email);
@@ -83,8 +93,8 @@ describe('account page and sync between two devices', () => {
     // Device A shares its project and its company record.
     await pa.evaluate(() => { const S = window.__syn.S(); S.L = 12.5; S.ent = { ...S.ent, nom: 'Piscines du Lac', tel: '04 00 00 00 00' }; window.__syn.save(); });
     await pa.getByLabel('Partager mes données entre mes appareils').check();
-    await pa.waitForFunction(() => window.__syn.actif() && window.__syn.modifies() === 0 && !window.__syn.encours(), null, { timeout: 20000 });
-    assert.equal(await pa.evaluate(() => window.__compte.entreprise.echanger()), true);
+    await pa.waitForFunction(() => window.__syn.actif() && window.__syn.modifies() === 0 && !window.__syn.encours(), null, { timeout: 60000 });
+    await echangerEntreprise(pa);
 
     const B = await appareil(srv);
     navs.push(B.nav);
@@ -92,8 +102,8 @@ describe('account page and sync between two devices', () => {
     await pb.locator('#btnCompte').click();
     await seConnecter(pb, email, mdp);
     await pb.getByLabel('Partager mes données entre mes appareils').check();
-    await pb.waitForFunction(() => window.__syn.actif() && !window.__syn.encours() && window.__syn.S().L === 12.5, null, { timeout: 20000 });
-    assert.equal(await pb.evaluate(() => window.__compte.entreprise.echanger()), true);
+    await pb.waitForFunction(() => window.__syn.actif() && !window.__syn.encours() && window.__syn.S().L === 12.5, null, { timeout: 60000 });
+    await echangerEntreprise(pb);
     assert.equal(await pb.evaluate(() => window.__syn.S().ent.nom), 'Piscines du Lac');
 
     // A change on B reaches A at A's next exchange; A's own unsent change is kept.

@@ -11,11 +11,11 @@ function champsDe(ecrivain, n) {
   return ['a', 'b', 'c'].map((s) => ({ doc: 'metre', champ: `w${ecrivain}_${n}_${s}`, valeur: { n, s, bourre: 'x'.repeat(200) } }));
 }
 
-async function rafale(srvs, a, { ecrivains, duree }) {
+function rafale(srvs, a, { ecrivains, duree }) {
   const acquittees = [];
   const tentees = [];
   const fin = Date.now() + duree;
-  await Promise.all(Array.from({ length: ecrivains }, async (_, e) => {
+  const course = Promise.all(Array.from({ length: ecrivains }, async (_, e) => {
     const srv = srvs[e % srvs.length];
     for (let n = 0; Date.now() < fin; n++) {
       tentees.push([e, n]);
@@ -29,7 +29,7 @@ async function rafale(srvs, a, { ecrivains, duree }) {
       acquittees.push({ e, n, rev: r.corps.rev });
     }
   }));
-  return { acquittees, tentees };
+  return { acquittees, tentees, fini: course.then(() => ({ acquittees, tentees })) };
 }
 
 function parChamp(champs) {
@@ -43,10 +43,12 @@ for (const moteur of MOTEURS) {
       let srv = await lancerServeur(base);
       try {
         const a = await nouveauCompte(srv);
-        const course = rafale([srv], a, { ecrivains: 12, duree: 60000 });
-        await attendre(1500);
+        const course = rafale([srv], a, { ecrivains: 12, duree: 120000 });
+        // Killed in full flow, once a good number of writes were acknowledged.
+        const limite = Date.now() + 60000;
+        while (course.acquittees.length < 40 && Date.now() < limite) await attendre(20);
         await srv.tuer();
-        const { acquittees, tentees } = await course;
+        const { acquittees, tentees } = await course.fini;
         assert.ok(acquittees.length > 20, `only ${acquittees.length} writes acknowledged`);
 
         srv = await lancerServeur(base);
@@ -106,7 +108,7 @@ describe('two server processes on one PostgreSQL', () => {
         return vus;
       });
       // Writers alternate between the two processes, interleaving writes of one account.
-      const { acquittees } = await rafale(srvs, a, { ecrivains: 10, duree: 3000 });
+      const { acquittees } = await rafale(srvs, a, { ecrivains: 10, duree: 3000 }).fini;
       fini = true;
       const vus = await Promise.all(lecteurs);
 
