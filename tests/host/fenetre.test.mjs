@@ -12,7 +12,7 @@ import path from 'node:path';
 import { startHost, stopHost, dossierTemporaire, PORT, HOTE_WINDOWS } from '../browser/lib.mjs';
 import { attendre, ecranVirtuel, XVFB } from './outils.mjs';
 // The Windows window is Edge, which Wine has not: tests/host/windows.test.mjs.
-const ignorer = (!fs.existsSync(XVFB) && 'Xvfb is not installed') || (HOTE_WINDOWS && 'the WebKitGTK window');
+const ignorer = (!fs.existsSync(XVFB) && 'Xvfb is not installed') || (Boolean(HOTE_WINDOWS) && 'the WebKitGTK window');
 
 async function attendreQue(condition, ms, quoi) {
   const fin = Date.now() + ms;

@@ -255,7 +255,7 @@ test('the body is streamed: the first bytes reach the page before the upstream h
 // Wine's WinHTTP finishes a blocked call before it honours the closing of its
 // handle, which is how Windows cancels it: the upstream learns only at the time limit.
 test('when the page goes away the outbound request is cancelled',
-  { skip: HOTE_WINDOWS && 'Wine\'s WinHTTP does not abort a blocked call' }, async () => {
+  { skip: Boolean(HOTE_WINDOWS) && 'Wine\'s WinHTTP does not abort a blocked call' }, async () => {
   for (const chemin of ['/api/pappers/muet', '/api/pappers/filet']) {
     const avant = services.pappers.requetes.length;
     const req = http.get({ host: '127.0.0.1', port: PORT, path: chemin, agent: false });
