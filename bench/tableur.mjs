@@ -79,10 +79,23 @@ async function memoireWasm() {
   const n = M.stringToUTF8 ? (() => { const q = M._malloc(32); M.stringToUTF8('classeur-lire', q, 32); return q; })() : 0;
   const a = M._malloc(4); M.stringToUTF8('{}', a, 4);
   M._qv_appeler_octets(n, a, p, octets.length);
-  return M._qv_tas() - avant;
+  const croissance = M._qv_tas() - avant;
+  // Processor time of a read (node, same module): unlike the wall clock, it
+  // does not grow when other work shares the machine.
+  const cpu = [];
+  for (let i = 0; i < 11; i++) {
+    const c = process.cpuUsage();
+    M._qv_appeler_octets(n, a, p, octets.length);
+    const d = process.cpuUsage(c);
+    cpu.push((d.user + d.system) / 1000);
+  }
+  cpu.sort((x, y) => x - y);
+  return { croissance, cpu: cpu[5] };
 }
 
-const tas = await memoireWasm();
+const { croissance: tas, cpu } = await memoireWasm();
+console.log(`node      engine (WebAssembly)  median ${cpu.toFixed(1).padStart(6)} ms of processor time per read`);
+console.log(`machine load average while measuring: ${os.loadavg().map((v) => v.toFixed(1)).join(' ')} (${os.cpus().length} cores)`);
 const temps = spawnSync('/usr/bin/time', ['-f', '%M', path.join(BUILD, 'bin/qv'), 'sheet', fichier], { encoding: 'utf8', maxBuffer: 1 << 28 });
 const base = spawnSync('/usr/bin/time', ['-f', '%M', path.join(BUILD, 'bin/qv'), '--version'], { encoding: 'utf8' });
 const rss = (r) => Number(String(r.stderr).trim().split('\n').pop());
@@ -91,8 +104,9 @@ const hote = await startHost({ patienceMs: 600000 });
 let nav;
 try {
   nav = await launchBrowser();
-  const page = await openPage(nav);
+  const page = await openPage(nav, { timeout: 180000 });
   await page.addScriptTag({ content: fs.readFileSync(require.resolve('xlsx/dist/xlsx.full.min.js'), 'utf8') });
+  page.setDefaultTimeout(600000);
   const r = await page.evaluate(mesurer, { b64: octets.toString('base64'), runs: 15 });
   console.log(`lines read: ${r.lignes}; same lines as SheetJS: ${r.memes ? 'yes' : 'NO'}`);
   console.log(`chromium  engine (WebAssembly)  median ${r.nous.toFixed(1).padStart(6)} ms   target <= 100 ms: ${r.nous <= 100 ? 'met' : 'MISSED'}`);

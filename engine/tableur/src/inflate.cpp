@@ -9,12 +9,12 @@ namespace qv::tableur::detail {
 
 namespace {
 
-[[noreturn]] void abime(const char* quoi) { throw Echec("zip", std::string("données compressées illisibles (") + quoi + ")"); }
+[[noreturn]] void abime(const char* quoi) { throw Echec("zip", std::string("données compressées illisibles, ") + quoi); }
 
 // Canonical Huffman code. Codes of up to kRapide bits are found with one
 // look-up; longer ones (rare) are decoded bit by bit from the counts.
 struct Huffman {
-  static constexpr int kRapide = 10;
+  static constexpr int kRapide = 12;
   std::uint16_t rapide[1 << kRapide];  // (symbol << 4) | length, 0 when longer
   std::uint16_t compte[16];
   std::uint16_t symboles[320];
@@ -63,9 +63,11 @@ class Inflateur {
       : p_(reinterpret_cast<const std::uint8_t*>(e.data())), fin_(p_ + e.size()), plafond_(plafond) {}
 
   std::string executer() {
-    // The output grows as it is written; a part never reserves what its
-    // header claims.
-    sortie_.resize(std::min<std::size_t>(plafond_, std::size_t{1} << 16));
+    // The output starts at the size claimed, but never more than sixteen
+    // times the compressed bytes actually there (what real workbooks seldom
+    // pass), and grows as it is written: a small file that claims a huge part
+    // reserves nothing of the kind.
+    sortie_.resize(std::min(plafond_, std::max<std::size_t>(std::size_t{1} << 16, 16 * static_cast<std::size_t>(fin_ - p_))));
     bool dernier = false;
     while (!dernier) {
       dernier = bits(1);
@@ -91,6 +93,15 @@ class Inflateur {
   Huffman lit_, dist_;
 
   void remplir() {
+    if (fin_ - p_ >= 8) {
+      // Eight bytes at once; only the whole bytes that fit are counted as read.
+      std::uint64_t v;
+      std::memcpy(&v, p_, 8);
+      if (n_ < 64) tampon_ |= v << n_;
+      p_ += (63 - n_) >> 3;
+      n_ |= 56;
+      return;
+    }
     while (n_ <= 56 && p_ < fin_) {
       tampon_ |= static_cast<std::uint64_t>(*p_++) << n_;
       n_ += 8;
@@ -210,7 +221,7 @@ class Inflateur {
     for (;;) {
       unsigned s = symbole(lit_);
       if (s < 256) {
-        place(1);
+        if (w_ >= sortie_.size()) place(1);
         sortie_[w_++] = static_cast<char>(s);
         continue;
       }
@@ -225,7 +236,7 @@ class Inflateur {
       place(len);
       char* o = &sortie_[w_];
       const char* src = o - dist;
-      if (dist >= len) {
+      if (dist >= len && len > 32) {
         std::memcpy(o, src, len);
       } else {
         for (std::size_t k = 0; k < len; ++k) o[k] = src[k];

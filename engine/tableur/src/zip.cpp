@@ -34,7 +34,7 @@ bool memeNomSansCasse(std::string_view a, std::string_view b) {
 }  // namespace
 
 Archive::Archive(std::string_view o) : o_(o), restant_(kPlafondOctets) {
-  if (o.size() < 22) pasZip("ce n’est pas une archive ZIP (fichier trop court)");
+  if (o.size() < 22) pasZip("fichier trop court pour une archive ZIP");
   std::size_t fin = std::string::npos;
   std::size_t plusBas = o.size() >= 22 + 65535 ? o.size() - 22 - 65535 : 0;
   for (std::size_t i = o.size() - 22 + 1; i-- > plusBas;) {
@@ -43,7 +43,7 @@ Archive::Archive(std::string_view o) : o_(o), restant_(kPlafondOctets) {
       break;
     }
   }
-  if (fin == std::string::npos) pasZip("ce n’est pas une archive ZIP (pas de répertoire central)");
+  if (fin == std::string::npos) pasZip("pas d’archive ZIP, ou une archive sans répertoire central");
   std::uint16_t nombre = u16(o, fin + 10);
   std::uint32_t tailleRep = u32(o, fin + 12);
   std::uint32_t debutRep = u32(o, fin + 16);
@@ -65,7 +65,7 @@ Archive::Archive(std::string_view o) : o_(o), restant_(kPlafondOctets) {
     p.nom.assign(o.substr(i + 46, lnom));
     i += 46 + lnom + lextra + lcomm;
     std::uint64_t finDonnees = std::uint64_t{p.decalage} + 30 + lnom + p.tailleCompressee;
-    if (finDonnees > debutRep) pasZip("partie « " + p.nom + " » hors de l’archive (archive tronquée ou abîmée)");
+    if (finDonnees > debutRep) pasZip("partie « " + p.nom + " » hors de l’archive, tronquée ou abîmée");
     parties_.push_back(std::move(p));
   }
   // Parts sharing their bytes are the mark of archives built to multiply a
