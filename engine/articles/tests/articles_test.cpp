@@ -347,7 +347,8 @@ TEST(ArticlesExport, TemplateRoundTrip) {
             {"art", Json{{"A2", Json::array({Json{{"f", "d"}, {"code", "DA2"}, {"lib", "Colle"}, {"u", "u"}, {"cd", ""}, {"pa", 4}}})}}}};
   Import i = importe("l.csv", "A1;Bâche; m2 ;12,5\nA2;Colle;u;8\n__proto__;Spécial;u;1\n", {}, four);
   ASSERT_TRUE(i.r.ok);
-  auto rows = lignesExport(i.r.liste, i.r.fournisseurs, i.r.liens, 20);
+  ASSERT_TRUE(i.r.fournisseurs.is_null()) << "a simple list leaves the suppliers alone";
+  auto rows = lignesExport(i.r.liste, four, i.r.liens, 20);
   ASSERT_GT(rows.size(), 3u);
   EXPECT_EQ(rows[0][4], "Code de l’article");
   const auto& der = rows.back();
@@ -362,7 +363,7 @@ TEST(ArticlesExport, TemplateRoundTrip) {
     t.push_back(l);
   }
   for (std::string octets : {qv::tableur::ecrireCsv(t, qv::tableur::Dialecte::Articles), qv::tableur::ecrireClasseur(t)}) {
-    Import r = importe(octets[0] == 'P' ? "articles-tovelisk.xlsx" : "articles-tovelisk.csv", octets, i.r.liste, i.r.fournisseurs, i.r.liens);
+    Import r = importe(octets[0] == 'P' ? "articles-tovelisk.xlsx" : "articles-tovelisk.csv", octets, i.r.liste, four, i.r.liens);
     ASSERT_TRUE(r.r.ok) << r.rapport;
     EXPECT_EQ(r.r.format, "articles");
     for (const auto& a : i.r.liste.items) {
@@ -372,7 +373,7 @@ TEST(ArticlesExport, TemplateRoundTrip) {
       EXPECT_EQ(b->pu, a.pu);
       EXPECT_EQ(b->u, a.u);
     }
-    EXPECT_EQ(r.r.fournisseurs["art"]["A2"], i.r.fournisseurs["art"]["A2"]);
+    EXPECT_EQ(r.r.fournisseurs["art"]["A2"], four["art"]["A2"]);
     EXPECT_EQ(r.rapport.find("ignorées"), std::string::npos) << r.rapport;
   }
 }
