@@ -3,7 +3,7 @@
 import { describe, it, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { ORIGINE, launchBrowser, openPage, startHost, stopHost } from './lib.mjs';
+import { ORIGINE, auMetre, launchBrowser, openPage, startHost, stopHost } from './lib.mjs';
 import { lancerServeur, nouvelleBase } from '../server/lib.mjs';
 
 async function appareil(srv) {
@@ -14,6 +14,9 @@ async function appareil(srv) {
   await page.reload({ timeout: 90000 });
   await page.waitForFunction(() => window.QV_MOTEUR_PRET !== undefined && window.__compte, null, { timeout: 90000 });
   await page.evaluate(() => window.QV_MOTEUR_PRET.then(() => true));
+  // A fresh device opens on the first-use guide; this one has been through it.
+  await page.evaluate(() => window.__acc.terminer());
+  await auMetre(page);
   return { nav, page };
 }
 

@@ -267,9 +267,10 @@ test('3D: edits are gathered into one rebuild 120 ms after the last one', async 
 test('3D: without WebGL the panel says the preview is unavailable', async () => {
   const nav = await launchBrowser({ args: ['--disable-webgl', '--disable-3d-apis'] });
   try {
-    const { openPage } = await import('./lib.mjs');
+    const { openPage, auMetre } = await import('./lib.mjs');
     const p = await openPage(nav, { url: `http://127.0.0.1:${PORT}/?lang=fr` });
     await p.waitForFunction(() => document.documentElement.classList.contains('qv-pret'));
+    await auMetre(p);
     await p.click('#btn3d');
     assert.equal(await p.isVisible('#msg3d'), true);
     assert.equal(await p.textContent('#msg3d'), 'Aperçu 3D indisponible sur cet appareil.');

@@ -28,7 +28,9 @@
   let plan = null;
   let actionNo = 0;
 
-  const appeler = (nom, args) => moteur.appeler(nom, args || {});
+  // Entries that answer a refusal of what the user gave in `erreur`.
+  const REFUS = new Set(['fournisseur-ajouter', 'rouleau-prix', 'rouleau-enregistrer', 'fournisseurs-sauvegarde', 'fournisseurs-plan']);
+  const appeler = (nom, args) => moteur.appeler(nom, args || {}, { refus: REFUS.has(nom) });
 
   function lireStocke(k) {
     try { const t = localStorage.getItem(cle(k)); return t ? JSON.parse(t) : null; } catch (e) { return null; }

@@ -6,7 +6,9 @@
 
   // `signaler(nom, message)`, when given, hears every error answer of the
   // engine ({"erreur": ...}): the page writes it to the console, where the
-  // browser tests look for it.
+  // browser tests look for it. A caller whose entry refuses the user's input
+  // that way (a backup that is not one, a tariff out of bounds) says so with
+  // { refus: true }, and its refusals are not reported.
   function envelopper(M, signaler) {
     // The texts cross as UTF-8 through the browser's own encoder and decoder
     // when the module gives its memory and the answer's length (an answer of
@@ -31,12 +33,12 @@
       if (decodeur && direct()) return decodeur.decode(M.HEAPU8.subarray(p, p + M._qv_longueur()));
       return M.UTF8ToString(p);
     }
-    function appelerTexte(nom, texte) {
+    function appelerTexte(nom, texte, options) {
       const pn = versTas(String(nom));
       const pt = versTas(String(texte));
       try {
         const r = lire(M._qv_appeler(pn, pt));
-        if (signaler && r.startsWith('{"erreur":')) {
+        if (signaler && !(options && options.refus) && r.startsWith('{"erreur":')) {
           let message = r;
           try {
             const o = JSON.parse(r);
@@ -70,8 +72,8 @@
     return {
       appelerTexte,
       appelerOctets,
-      appeler(nom, args) {
-        return JSON.parse(appelerTexte(nom, JSON.stringify(args === undefined ? {} : args)));
+      appeler(nom, args, options) {
+        return JSON.parse(appelerTexte(nom, JSON.stringify(args === undefined ? {} : args), options));
       },
     };
   }
