@@ -135,24 +135,42 @@
   }
 
   // ------------------------------------------------------------ the page
-  var page = h('section', { id: 'pageCompte', class: 'page-compte', hidden: true, 'aria-labelledby': 'h-compte' });
-  doc.body.appendChild(page);
+  // Within the application frame the account is one of its pages (destination
+  // "abo"); without it, a section of its own in place of the calculator.
+  var cadre = racine.QV_CADRE || null;
+  var pageCadre = cadre ? cadre.creerPage({ id: 'pageCompte', dest: 'abo', titre: 'Mon compte', classe: 'page-compte' }) : null;
+  var section = pageCadre ? pageCadre.section : h('section', { id: 'pageCompte', class: 'page-compte', hidden: true, 'aria-labelledby': 'h-compte' });
+  if (!pageCadre) doc.body.appendChild(section);
+  var page = pageCadre ? pageCadre.corps : section;
 
   function ouvrir() {
     dessiner();
-    page.hidden = false;
+    if (pageCadre) {
+      pageCadre.montrer();
+      return;
+    }
+    section.hidden = false;
     var calc = doc.getElementById('calc');
     if (calc) calc.hidden = true;
   }
   function fermer() {
-    page.hidden = true;
+    if (pageCadre) {
+      pageCadre.cacher();
+      return;
+    }
+    section.hidden = true;
     var calc = doc.getElementById('calc');
     if (calc) calc.hidden = false;
   }
+  function ouverte() {
+    return !section.hidden;
+  }
+  if (cadre) {
+    cadre.enregistrer('abo', { ouvrir: ouvrir, fermer: fermer, ouverte: ouverte, disponible: function () { return !!adresse(); } });
+    cadre.fournir({ serveur: adresse });
+  }
   if (racine.QVT_ESPACES) {
-    racine.QVT_ESPACES.surPageCompte(function () {
-      return !page.hidden;
-    });
+    racine.QVT_ESPACES.surPageCompte(ouverte);
   }
 
   function carteConnexion() {
