@@ -5,6 +5,7 @@ import test from 'node:test';
 import assert from 'node:assert/strict';
 
 import { banc, calcul, stocke, visible, taper, ORIGINE } from './ecran-outils.mjs';
+import { auMetre } from './lib.mjs';
 
 const b = banc();
 test.before(b.demarrer);
@@ -96,6 +97,7 @@ test('the card speaks the interface language with its own texts', async () => {
   for (const [lang, titre, repli, murs] of LANGUES) {
     await p.goto(`${ORIGINE}/?lang=${lang}`, { timeout: 60000 });
     await p.waitForFunction(() => document.documentElement.classList.contains('qv-pret'), null, { timeout: 60000 });
+    await auMetre(p);
     await bassinSansContour(p);
     assert.equal((await p.innerText('#h-m2pose')).split('\n')[0].trim().startsWith(titre), true, lang);
     assert.ok((await p.innerText('#m2PoseRepli')).startsWith(repli), lang);
