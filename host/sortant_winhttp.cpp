@@ -7,17 +7,11 @@
 #include <cctype>
 #include <vector>
 
+#include "texte_win.hpp"
+
 namespace hote {
 
 namespace {
-
-std::wstring large(const std::string& t) {
-  if (t.empty()) return {};
-  const int n = MultiByteToWideChar(CP_UTF8, 0, t.data(), static_cast<int>(t.size()), nullptr, 0);
-  std::wstring w(static_cast<std::size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, t.data(), static_cast<int>(t.size()), w.data(), n);
-  return w;
-}
 
 // Header bytes pass as they are: WinHTTP sends each character of a header
 // as one byte (ISO-8859-1), so each byte becomes one character.
