@@ -42,6 +42,19 @@ async function seConnecter(page, email, mdp) {
   await carte.getByLabel('Mot de passe', { exact: true }).fill(mdp);
   await attendreRechargement(page, () => carte.getByRole('button', { name: 'Se connecter' }).click());
   await page.locator('#pageCompte:not([hidden]) .cpt-compte').waitFor({ timeout: 60000 });
+  await passerGuidePreferences(page);
+}
+
+// A device signed in for the first time opens the preferences guide shortly
+// after start; this user puts it off, which also closes the account page, and
+// comes back to the account page.
+async function passerGuidePreferences(page) {
+  await page.waitForFunction(() => document.getElementById('dlgPrefs')?.open, null, { timeout: 30000 });
+  await page.locator('#dlgPrefs').getByRole('button', { name: 'Configurer plus tard' }).click();
+  await page.waitForFunction(() => !document.getElementById('dlgPrefs').open && !window.__preferences.lire().absent);
+  assert.equal(await page.locator('#pageCompte').isHidden(), true, 'putting the guide off closes the account page');
+  await page.locator('#btnCompte').click();
+  await page.locator('#pageCompte:not([hidden]) .cpt-compte').waitFor();
 }
 
 describe('account page and sync between two devices', () => {

@@ -363,11 +363,13 @@
     appliquer();
   }
 
+  // Looked at 300 ms after start, not when the engine is ready: the engine can
+  // be ready before the account's script has given the frame its server
+  // address, and the guide would then never open on that start.
   function premiereOuverture() {
-    if (!utilisable() || !window.QV_CADRE.compte() || !lire().absent) return;
     const attendre = () => {
-      if (!lire().absent) return;
-      if (document.querySelector('dialog[open]')) { setTimeout(attendre, 750); return; }
+      if (!utilisable() || !window.QV_CADRE.compte() || !lire().absent) return;
+      if (document.readyState === 'loading' || document.querySelector('dialog[open]')) { setTimeout(attendre, 750); return; }
       guide();
     };
     setTimeout(attendre, 300);
@@ -376,6 +378,9 @@
   function demarrer() {
     if (!E.projet) return;
     appliquer();
+    // Same reason as the first opening: the profile is looked at again once
+    // every script of the page has run.
+    if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', planifier, { once: true });
     document.addEventListener('qv:recalcul', planifier);
     new MutationObserver((l) => {
       if (l.some((m) => m.type === 'childList' || m.attributeName === 'aria-pressed')) planifier();
