@@ -85,6 +85,22 @@ test('first use: the company page in guide mode, then the home page; an existing
   await p.fill('#ent_nom', 'Bleu Piscines');
   assert.match(await p.innerText('#entNotice'), /^6 informations/);
   await p.click('#entContinuer');
+  // The article list comes next; a reload at this step comes back to it.
+  assert.deepEqual(await etat(p), { page: 'art', accOn: false, pret: false, pageOn: true });
+  assert.equal(await p.evaluate(() => window.__ecran.projet().accueil), 1);
+  assert.equal(await visible(p, '#pageArt .page-retour'), false, 'no other way out during the guide');
+  assert.equal(await p.innerText('#artEtatListe'), '0 articles dans votre catalogue.');
+  assert.equal(await p.innerText('#artFin'), 'Plus tard');
+  assert.deepEqual(await axe(p, '#pageArt'), []);
+  await p.reload();
+  await p.waitForFunction(() => window.QV_CADRE.pageOuverte() === 'art', null, { timeout: 90000 });
+  const csv = 'Code;Désignation;Unité;Prix HT\nKVPPARTICU;Pose liner armé;m²;42\nCOL5;Colle PVC bidon 5 L;u;8,50\n';
+  await p.setInputFiles('#catFile2', { name: 'mes-articles.csv', mimeType: 'text/csv', buffer: Buffer.from(csv) });
+  await p.waitForFunction(() => !document.getElementById('artRapport').hidden);
+  assert.match(await p.innerText('#artRapport'), /^2 articles importés\./);
+  assert.equal(await p.innerText('#artEtatListe'), '2 articles dans votre catalogue.');
+  assert.equal(await p.innerText('#artFin'), 'Terminer');
+  await p.click('#artFin');
   assert.deepEqual(await etat(p), { page: null, accOn: true, pret: true, pageOn: false });
   assert.equal(await p.evaluate(() => window.__ecran.projet().accueil), 2);
   assert.deepEqual(await axe(p, '#pageAcc'), []);
@@ -190,7 +206,10 @@ test('phone back chain on the Android bridge: dialog, page, calculator steps, ho
   assert.equal(await p.evaluate(() => document.documentElement.classList.contains('barre-pc')), false);
   assert.equal(await p.$$eval('#menuLateral, #mnav .pc-supplement', (l) => l.length), 0, 'no desktop additions on Android');
   assert.equal((await etat(p)).page, 'ent');
-  // In guide mode the back action continues the guide.
+  // In guide mode the back action continues the guide, and on the article
+  // list finishes it.
+  assert.equal(await retour(), true);
+  assert.equal((await etat(p)).page, 'art');
   assert.equal(await retour(), true);
   assert.deepEqual(await etat(p), { page: null, accOn: true, pret: true, pageOn: false });
   assert.equal(await retour(), false, 'the home page alone lets the application leave');
@@ -227,7 +246,8 @@ test('grouped-order reminder: shown at each opening of the order step until turn
   assert.equal(await p.evaluate(() => document.getElementById('dlgAvertCmd').open), true, 'shown again');
   await p.check('#avertCoche');
   await p.click('[data-avert-ok]');
-  assert.equal(await p.evaluate(() => window.__navbas.avertVu()), true);
+  // The choice is stored by the dialog's close event, which comes a moment later.
+  await p.waitForFunction(() => window.__navbas.avertVu());
   await cmd();
   assert.equal(await p.evaluate(() => document.getElementById('dlgAvertCmd').open), false);
   await p.close();

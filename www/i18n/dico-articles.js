@@ -112,6 +112,13 @@
     "Restauration annulée.": ["Restore cancelled.", "Wiederherstellung abgebrochen.", "Restauración cancelada.", "Ripristino annullato."],
     "Les données ont changé. Rechargez la page et réessayez.": ["The data has changed. Reload the page and try again.", "Die Daten haben sich geändert. Laden Sie die Seite neu und versuchen Sie es erneut.", "Los datos han cambiado. Recargue la página y vuelva a intentarlo.", "I dati sono cambiati. Ricarica la pagina e riprova."],
     "Vérifiez les dimensions et les montants (4 décimales maximum).": ["Check the dimensions and amounts (4 decimals at most).", "Prüfen Sie Abmessungen und Beträge (höchstens 4 Dezimalstellen).", "Compruebe las dimensiones y los importes (4 decimales como máximo).", "Verifica dimensioni e importi (al massimo 4 decimali)."],
+    // The article-list page of the first-use guide
+    "Ma liste d’articles": ["My item list", "Meine Artikelliste", "Mi lista de artículos", "Il mio elenco articoli"],
+    "Importez votre liste d’articles": ["Import your item list", "Importieren Sie Ihre Artikelliste", "Importe su lista de artículos", "Importa il tuo elenco articoli"],
+    "Le fichier exporté par votre logiciel de devis ou de comptabilité (XLSX ou CSV) donne vos codes, libellés, unités et prix de vente : ils remplissent les lignes du devis. Vous pouvez aussi remplir le modèle.": ["The file exported by your quoting or accounting software (XLSX or CSV) gives your codes, labels, units and selling prices: they fill in the quote lines. You can also fill in the template.", "Die von Ihrer Angebots- oder Buchhaltungssoftware exportierte Datei (XLSX oder CSV) liefert Ihre Codes, Bezeichnungen, Einheiten und Verkaufspreise: Sie füllen die Angebotszeilen. Sie können auch die Vorlage ausfüllen.", "El archivo exportado por su programa de presupuestos o de contabilidad (XLSX o CSV) aporta sus códigos, descripciones, unidades y precios de venta: rellenan las líneas del presupuesto. También puede rellenar la plantilla.", "Il file esportato dal tuo software di preventivi o di contabilità (XLSX o CSV) fornisce codici, descrizioni, unità e prezzi di vendita: compilano le righe del preventivo. Puoi anche compilare il modello."],
+    "{} articles dans votre catalogue.": ["{} items in your catalogue.", "{} Artikel in Ihrem Katalog.", "{} artículos en su catálogo.", "{} articoli nel tuo catalogo."],
+    "Terminer": ["Finish", "Fertig", "Terminar", "Fine"],
+    "Plus tard": ["Later", "Später", "Más tarde", "Più tardi"],
   };
   for (var k in E) D[k] = E[k];
 })(typeof window !== 'undefined' ? window : globalThis);

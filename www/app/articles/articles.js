@@ -85,6 +85,7 @@
     }
     const vider = $('catVider');
     if (vider) vider.hidden = !etatListe.n;
+    etatPageArt();
   }
 
   // ---- import ----
@@ -468,6 +469,55 @@
     }
   }
 
+  // ---- the article-list page of the first-use guide ----
+  // Shown once, after the company page: the installer imports his list or puts
+  // it off; its button ends the guide.
+  let pageArt = null;
+  function etatPageArt() {
+    if (!pageArt) return;
+    $('artEtatListe').textContent = T(etatListe.n + ' articles dans votre catalogue.');
+    $('artFin').textContent = T(etatListe.n ? 'Terminer' : 'Plus tard');
+  }
+  function finirGuide() {
+    pageArt.cacher();
+    const A = racine.__acc;
+    if (A && typeof A.terminer === 'function') A.terminer();
+  }
+  function construirePageArt() {
+    const C = racine.QV_CADRE;
+    if (!C || typeof C.creerPage !== 'function' || pageArt) return;
+    pageArt = C.creerPage({ id: 'pageArt', dest: 'art', titre: 'Ma liste d’articles', raccourcis: false });
+    pageArt.section.classList.add('guide');
+    const carte = document.createElement('section');
+    carte.className = 'carte';
+    carte.setAttribute('aria-labelledby', 'h-art');
+    carte.append(el(
+      '<h2 id="h-art">Importez votre liste d’articles</h2>' +
+      '<p class="aide">Le fichier exporté par votre logiciel de devis ou de comptabilité (XLSX ou CSV) donne vos codes, libellés, unités et prix de vente : ils remplissent les lignes du devis. Vous pouvez aussi remplir le modèle.</p>' +
+      '<label class="btn" for="catFile2">Importer mon catalogue d’articles (XLSX, CSV)</label>' +
+      '<input type="file" id="catFile2" accept=".xlsx,.csv,.txt" class="visuellement-cache">' +
+      ' <button type="button" class="btn petit" id="artModele">Modèle CSV</button>' +
+      ' <button type="button" class="btn petit" id="artModeleX">Modèle Excel</button>' +
+      '<p class="aide" id="artEtat" role="status"></p>' +
+      '<div class="rapport" id="artRapport" role="status" hidden></div>' +
+      '<p class="statut" id="artEtatListe" role="status"></p>' +
+      '<div class="ent-fin"><button type="button" class="btn primaire" id="artFin"></button></div>'));
+    for (const n of carte.querySelectorAll('h2,p.aide,label.btn,button')) if (n.textContent) n.textContent = T(n.textContent);
+    pageArt.corps.append(carte);
+    $('catFile2').addEventListener('change', (e) => importer(e.target, $('artRapport')));
+    $('artModele').addEventListener('click', () => telecharger('csv', $('artEtat')));
+    $('artModeleX').addEventListener('click', () => telecharger('xlsx', $('artEtat')));
+    $('artFin').addEventListener('click', finirGuide);
+    C.enregistrer('art', {
+      ouvrir: () => { etatPageArt(); pageArt.montrer(); },
+      fermer: () => pageArt.cacher(),
+      ouverte: () => pageArt.ouverte(),
+      libelle: 'Ma liste d’articles',
+    });
+    // On the phone the back action finishes the guide as the button does.
+    if (typeof C.surRetour === 'function') C.surRetour(() => { if (!pageArt.ouverte()) return false; finirGuide(); return true; });
+  }
+
   function demarrer(m) {
     moteur = m;
     const cat = lireStocke(CLE_CAT);
@@ -503,6 +553,8 @@
   racine.__membraneDe = (texte, codeFournisseur, code) => (moteur ? appeler('articles-membrane', { texte, codeFournisseur, code }).cle : '');
   Object.defineProperty(racine, '__four', { configurable: true, get: () => four });
 
+  // The page exists from the start: the guide may ask for it before the engine is ready.
+  if (racine.document && racine.document.body) construirePageArt();
   if (racine.QV_MOTEUR) demarrer(racine.QV_MOTEUR);
   else if (racine.QV_MOTEUR_PRET) racine.QV_MOTEUR_PRET.then(demarrer, () => {});
 })(window);

@@ -245,7 +245,7 @@
   // its page exists; without it the guide ends here.
   function entrepriseFaite() {
     fixerNiveau(1);
-    if (C().dispo('catalogue')) C().aller('catalogue', { guide: true });
+    if (C().dispo('art')) C().aller('art', { guide: true });
     else terminer();
   }
   function terminer() {
@@ -282,9 +282,13 @@
     const nom = String((p.ent && p.ent.nom) || '').trim();
     if (niveau() < 2 && niveau() !== 1 && nom) fixerNiveau(2);
     if (niveau() >= 2) pret();
-    else if (niveau() === 1 && C().dispo('catalogue')) C().aller('catalogue', { guide: true });
-    else if (niveau() === 1) terminer();
-    else C().aller('ent', { guide: true });
+    else if (niveau() === 1) {
+      // The article-list page belongs to a script further down the page: it is
+      // looked for once every script has run.
+      const suite = () => { if (C().dispo('art')) C().aller('art', { guide: true }); else terminer(); };
+      if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', suite, { once: true });
+      else suite();
+    } else C().aller('ent', { guide: true });
     C().rafraichir();
   }
 
