@@ -9,13 +9,10 @@ import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
-import { createRequire } from 'node:module';
 
-import { startHost, stopHost, launchBrowser, dossierTemporaire, ORIGINE } from './lib.mjs';
+import { startHost, stopHost, launchBrowser, dossierTemporaire, ORIGINE, axe } from './lib.mjs';
 import { texteDuPdf } from './page-fichier.mjs';
 
-const require = createRequire(import.meta.url);
-const AXE = fs.readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8');
 
 let hote;
 let nav;
@@ -67,12 +64,6 @@ const boutonsVisibles = (p) => p.$$eval('[data-pnav]', (l) => l.filter((b) => {
 })
   .map((b) => [b.getAttribute('data-pnav'), b.closest('#menuLateral') ? 'menu' : b.closest('.raccourcis') ? 'barre' : b.closest('#mnav') ? 'etapes' : 'page']));
 
-async function axe(p, contexte) {
-  await p.addScriptTag({ content: AXE });
-  const r = await p.evaluate((c) => window.axe.run(c, { resultTypes: ['violations'] }), contexte);
-  const graves = r.violations.filter((v) => v.impact === 'serious' || v.impact === 'critical');
-  return graves.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
-}
 
 test('first use: the company page in guide mode, then the home page; an existing company skips the guide', async () => {
   const p = await ouvrir();

@@ -3,7 +3,7 @@
 import { describe, it, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { ORIGINE, auMetre, launchBrowser, openPage, startHost, stopHost } from './lib.mjs';
+import { ORIGINE, auMetre, axe, launchBrowser, openPage, startHost, stopHost } from './lib.mjs';
 import { lancerServeur, nouvelleBase } from '../server/lib.mjs';
 
 async function appareil(srv) {
@@ -78,6 +78,8 @@ describe('account page and sync between two devices', () => {
     await pa.locator('#btnCompte').click();
     await pa.getByRole('button', { name: 'Créer un compte' }).click();
     const form = pa.locator('form.cpt-creation');
+    await form.waitFor();
+    assert.deepEqual(await axe(pa, '#pageCompte'), [], 'sign-in card and account creation form');
     const email = `deux.appareils.${Date.now()}@exemple.fr`;
     const mdp = 'une phrase de passe';
     await form.getByLabel('Raison sociale').fill('Piscines du Lac');
@@ -105,6 +107,7 @@ describe('account page and sync between two devices', () => {
     assert.match(sess.client, /^\d+$/);
     assert.equal(sess.srv, srv.url);
     assert.equal(await pa.evaluate(() => window.QVT_ESPACE.mode), 'compte');
+    assert.deepEqual(await axe(pa, '#pageCompte'), [], 'account, sync and device-data cards');
 
     // Device A shares its project and its company record.
     await pa.evaluate(() => { const S = window.__syn.S(); S.L = 12.5; S.ent = { ...S.ent, nom: 'Piscines du Lac', tel: '04 00 00 00 00' }; window.__syn.save(); });

@@ -255,3 +255,14 @@ export async function auMetre(page) {
     if (window.__replis) window.__replis.deplier();
   });
 }
+
+// The serious and critical axe-core findings inside `contexte` (a selector),
+// one line each: an empty list is a pass.
+let AXE = null;
+export async function axe(page, contexte) {
+  if (!AXE) AXE = fs.readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
+  await page.addScriptTag({ content: AXE });
+  const r = await page.evaluate((c) => window.axe.run(c, { resultTypes: ['violations'] }), contexte);
+  const graves = r.violations.filter((v) => v.impact === 'serious' || v.impact === 'critical');
+  return graves.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
+}
