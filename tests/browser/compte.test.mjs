@@ -2,9 +2,10 @@
 // on one account, against the real service server (SQLite) and the host.
 import { describe, it, before, after } from 'node:test';
 import assert from 'node:assert/strict';
+import { isDeepStrictEqual } from 'node:util';
 
 import { ORIGINE, auMetre, axe, launchBrowser, openPage, startHost, stopHost } from './lib.mjs';
-import { lancerServeur, nouvelleBase } from '../server/lib.mjs';
+import { connecter, lancerServeur, lire, nouveauCompte, nouvelleBase } from '../server/lib.mjs';
 
 async function appareil(srv) {
   const nav = await launchBrowser();
@@ -140,5 +141,91 @@ describe('account page and sync between two devices', () => {
     assert.deepEqual(Object.keys(apres).sort(), ['appareil', 'gen']);
     assert.deepEqual(pa.erreursPage, []);
     assert.deepEqual(pb.erreursPage, []);
+  });
+
+  it('two browsers of one account, 1,000 edits of the project, suppliers and catalogue with the network cut at random: the same fields everywhere, no last value lost', async () => {
+    const compte = await nouveauCompte(srv);
+    const devices = [];
+    for (let k = 0; k < 2; k++) {
+      const d = await appareil(srv);
+      navs.push(d.nav);
+      await d.page.locator('#btnCompte').click();
+      await seConnecter(d.page, compte.email, compte.mdp);
+      await d.page.getByLabel('Partager mes données entre mes appareils').check();
+      await d.page.waitForFunction(() => window.__syn.actif() && !window.__syn.encours(), null, { timeout: 60000 });
+      devices.push(d);
+    }
+
+    // One edit in the page: a project field, the supplier list or the whole
+    // catalogue, saved where the page keeps it.
+    const editer = (page, c, v) => page.evaluate(([champ, valeur]) => {
+      if (champ === 'liste') {
+        const f = window.__syn.four();
+        window.__syn.saveFour({ ...(f && typeof f === 'object' ? f : {}), liste: valeur });
+      } else if (champ === 'tout') {
+        localStorage.setItem(window.QVT_CLE('quilventaro-catalogue'), JSON.stringify(valeur));
+      } else {
+        window.__syn.S()[champ] = valeur;
+        window.__syn.save();
+      }
+    }, [c, v]);
+    // An exchange that may fail while the network is cut; one already running is left to end.
+    const echanger = (page) => page.evaluate(() => Promise.race([
+      window.__syn.echanger().catch(() => false), new Promise((r) => setTimeout(() => r(false), 20000))]));
+
+    let graine = 11;
+    const alea = (n) => { graine = (graine * 1103515245 + 12345) % 2147483648; return graine % n; };
+    const champs = ['L', 'l', 'P', 'notes', 'client', 'liste', 'tout'];
+    const derniers = [{}, {}];
+    const coupe = [false, false];
+    for (let i = 0; i < 1000; i++) {
+      const k = alea(2);
+      const { page, nav } = devices[k];
+      const c = champs[alea(champs.length)];
+      const v = c === 'client' ? { nom: `Client ${i}` } : c === 'liste' ? [{ id: `f${i}`, nom: `Fournisseur ${i}` }]
+        : c === 'tout' ? { v: 1, items: [[`A${i}`, `Article ${i}`, 'u', i, '', '']] } : c === 'notes' ? `note ${i}` : i;
+      await editer(page, c, v);
+      derniers[k][c] = v;
+      if (alea(6) === 0) { coupe[k] = !coupe[k]; await nav.setOffline(coupe[k]); }
+      if (alea(4) === 0) await echanger(page);
+    }
+    for (const { nav } of devices) await nav.setOffline(false);
+
+    // Back online: exchanges until neither device has anything left to send.
+    const vue = (page) => page.evaluate(() => {
+      const S = window.__syn.S();
+      const f = window.__syn.four() || {};
+      return { L: S.L, l: S.l, P: S.P, notes: S.notes, client: S.client, liste: f.liste,
+        tout: JSON.parse(localStorage.getItem(window.QVT_CLE('quilventaro-catalogue')) || 'null') };
+    });
+    const fin = Date.now() + 90000;
+    for (;;) {
+      for (const { page } of [...devices, ...devices]) {
+        await page.waitForFunction(() => !window.__syn.encours(), null, { timeout: 30000 });
+        await echanger(page);
+      }
+      const restes = await Promise.all(devices.map(({ page }) => page.evaluate(() => window.__syn.modifies())));
+      const [va, vb] = await Promise.all(devices.map(({ page }) => vue(page)));
+      if (restes.every((n) => n === 0) && JSON.stringify(va) === JSON.stringify(vb)) break;
+      assert.ok(Date.now() < fin, `the devices never agreed: ${JSON.stringify(restes)}`);
+    }
+    const [va, vb] = await Promise.all(devices.map(({ page }) => vue(page)));
+    assert.deepEqual(va, vb);
+    const cpt = await connecter(srv, compte.email, compte.mdp);
+    const serveur = (await lire(srv, cpt)).corps.champs;
+    const doc = { liste: 'fournisseurs', tout: 'catalogue' };
+    for (const c of champs) {
+      const f = serveur.find((x) => x.doc === (doc[c] || 'metre') && x.champ === c);
+      assert.ok(f, `${c} is on the server`);
+      assert.deepEqual(f.valeur, va[c], `${c}: the server holds the devices' value`);
+      if (c in derniers[0] || c in derniers[1]) {
+        // The calculator completes a client record with its defaults: its name tells the edit.
+        const trace = (v) => JSON.stringify(c === 'client' ? v?.nom : v);
+        const pareil = (v) => (c === 'client' ? v?.nom === va[c]?.nom : isDeepStrictEqual(v, va[c]));
+        assert.ok([derniers[0][c], derniers[1][c]].some(pareil),
+          `${c}: a last value was lost (${trace(va[c])}, last written ${trace(derniers[0][c])} and ${trace(derniers[1][c])})`);
+      }
+    }
+    for (const { page } of devices) assert.deepEqual(page.erreursPage, []);
   });
 });
