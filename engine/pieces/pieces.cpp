@@ -471,41 +471,47 @@ Json registreDevis(const Json& args) {
   const bool masquer = vrai(args, "masquer");
   const std::string seule = texte(args, "racine");
 
-  // The quotes, the last copy of each number winning (the cache adds the
-  // pieces the server returned since the list).
-  std::vector<const Json*> devis;
-  if (pieces.is_array())
-    for (const auto& p : pieces) {
-      if (texte(p, "type") != "DEV" || texte(p, "numero").empty()) continue;
-      std::string racine = texte(p, "racine");
-      if (racine.empty()) racine = texte(p, "numero");
-      if (!seule.empty() && racine != seule) continue;
-      auto meme = std::find_if(devis.begin(), devis.end(),
-                               [&](const Json* q) { return texte(*q, "numero") == texte(p, "numero"); });
-      if (meme != devis.end()) *meme = &p;
-      else devis.push_back(&p);
-    }
   auto racineDe = [](const Json& p) {
     std::string r = texte(p, "racine");
     return r.empty() ? texte(p, "numero") : r;
   };
-  std::vector<std::pair<std::string, std::vector<const Json*>>> groupes;
+  // The quotes, the last copy of each number winning (the cache adds the
+  // pieces the server returned since the list), grouped by root in the order
+  // first met.
+  std::vector<const Json*> devis;
+  std::map<std::string, size_t> parNumero;
+  if (pieces.is_array())
+    for (const auto& p : pieces) {
+      const std::string numero = texte(p, "numero");
+      if (texte(p, "type") != "DEV" || numero.empty()) continue;
+      if (!seule.empty() && racineDe(p) != seule) continue;
+      auto [it, neuf] = parNumero.emplace(numero, devis.size());
+      if (neuf) devis.push_back(&p);
+      else devis[it->second] = &p;
+    }
+  struct Groupe {
+    std::string racine;
+    std::vector<const Json*> versions;
+    double cree = 0;
+  };
+  std::vector<Groupe> groupes;
+  std::map<std::string, size_t> parRacine;
   for (const Json* p : devis) {
     const std::string r = racineDe(*p);
-    auto g = std::find_if(groupes.begin(), groupes.end(), [&](const auto& x) { return x.first == r; });
-    if (g == groupes.end()) groupes.push_back({r, {p}});
-    else g->second.push_back(p);
+    auto [it, neuf] = parRacine.emplace(r, groupes.size());
+    if (neuf) groupes.push_back({r, {}, 0});
+    groupes[it->second].versions.push_back(p);
   }
-  for (auto& [r, v] : groupes)
-    std::stable_sort(v.begin(), v.end(), [](const Json* a, const Json* b) {
-      return versUtf16(texte(*a, "indice")) < versUtf16(texte(*b, "indice"));
-    });
+  for (auto& g : groupes) {
+    std::vector<std::pair<std::u16string, const Json*>> v;
+    for (const Json* p : g.versions) v.emplace_back(versUtf16(texte(*p, "indice")), p);
+    std::stable_sort(v.begin(), v.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (size_t i = 0; i < v.size(); ++i) g.versions[i] = v[i].second;
+    const double t = instant(texte(*g.versions.front(), "le"));
+    g.cree = std::isnan(t) ? -std::numeric_limits<double>::infinity() : t;
+  }
   // Newest first by the creation of the first version; unreadable dates last.
-  auto cle = [](const std::pair<std::string, std::vector<const Json*>>& g) {
-    double t = instant(texte(*g.second.front(), "le"));
-    return std::isnan(t) ? -std::numeric_limits<double>::infinity() : t;
-  };
-  std::stable_sort(groupes.begin(), groupes.end(), [&](const auto& a, const auto& b) { return cle(a) > cle(b); });
+  std::stable_sort(groupes.begin(), groupes.end(), [](const Groupe& a, const Groupe& b) { return a.cree > b.cree; });
 
   // A signed quote shows its billing state when the server gives one.
   auto etatFacturation = [&](const Json& p) -> std::string {
@@ -521,7 +527,9 @@ Json registreDevis(const Json& args) {
 
   Json lignes = Json::array();
   int nGroupes = 0;
-  for (const auto& [racine, v] : groupes) {
+  for (const auto& g : groupes) {
+    const std::string& racine = g.racine;
+    const std::vector<const Json*>& v = g.versions;
     const Json& derniere = *v.back();
     if (!filtre.empty() && etatAffiche(derniere) != filtre) continue;
     ++nGroupes;
