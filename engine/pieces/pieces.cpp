@@ -244,15 +244,17 @@ Json preparerNumerotation(const Json& args, const CalculDevis& calculer, const s
   if (!source.is_object()) return Json{{"erreur", kProjetIllisible}};
   Json projet = source;
   if (!projet["client"].is_object()) projet["client"] = Json::object();
-  Json& client = projet["client"];
+  // A member added to the record may move its other members: the client is
+  // reached again after each addition.
+  Json* client = &projet["client"];
 
   // The link to the numbered quote, when it has a number. Another client's
   // name means the user started another quote: the link and the reference go.
-  bool lie = champ(client, "devis").is_object() && !texte(client["devis"], "num").empty();
+  bool lie = champ(*client, "devis").is_object() && !texte((*client)["devis"], "num").empty();
   bool sansLien = false;
-  if (lie && cleNom(texte(client["devis"], "nom")) != cleNom(texte(client, "nom"))) {
-    client.erase("devis");
-    client["ref"] = "";
+  if (lie && cleNom(texte((*client)["devis"], "nom")) != cleNom(texte(*client, "nom"))) {
+    client->erase("devis");
+    (*client)["ref"] = "";
     lie = false;
     sansLien = true;
   }
@@ -267,7 +269,10 @@ Json preparerNumerotation(const Json& args, const CalculDevis& calculer, const s
   // A quote never numbered, and not priced under the historic rule, is priced
   // under the current rule from now on. (Done once the link is settled, so a
   // quote started over for another client gets the current rule at once.)
-  if (!vrai(client, "devis") && !vrai(client, "delifolDevisHistorique")) projet["delifolAdV2"] = true;
+  if (!vrai(*client, "devis") && !vrai(*client, "delifolDevisHistorique")) {
+    projet["delifolAdV2"] = true;
+    client = &projet["client"];
+  }
 
   const Json r = calculer(projet);
   const Json& calcul = champ(r, "calcul");
@@ -278,11 +283,11 @@ Json preparerNumerotation(const Json& args, const CalculDevis& calculer, const s
   Json donnees = instantane(projet, calcul, champ(r, "total"));
   const std::string canon = canonJson(objetEmpreinte(donnees));
   const std::string emp = sha256Hex(canon);
-  const Json lien = lie ? client["devis"] : Json(nullptr);
+  const Json lien = lie ? (*client)["devis"] : Json(nullptr);
   const std::string num = lie ? texte(lien, "num") : std::string();
 
   if (lie && memeEmpreinte(texte(lien, "emp"), canon)) {
-    client["ref"] = num;
+    (*client)["ref"] = num;
     return Json{{"inchange", true}, {"numero", num}, {"projet", projet}};
   }
 
@@ -306,7 +311,7 @@ Json preparerNumerotation(const Json& args, const CalculDevis& calculer, const s
   // The pending request is sent again as it stands (same id, same snapshot:
   // the server answers it with the number it may already have given).
   const std::string parent = num;
-  const Json& attente = champ(client, "devisAttente");
+  const Json attente = champ(*client, "devisAttente");
   const bool reprise = attente.is_object() && !texte(attente, "uid").empty() && texte(attente, "parent") == parent &&
                        champ(attente, "donnees").is_object() &&
                        canonJson(objetEmpreinte(attente["donnees"])) == canon;
@@ -319,7 +324,7 @@ Json preparerNumerotation(const Json& args, const CalculDevis& calculer, const s
     if (uid.empty()) return refus("Identifiant de demande manquant : le devis n’a pas été envoyé.");
     demande = Json{{"uid", uid}, {"emp", emp}, {"parent", parent}, {"donnees", std::move(donnees)}};
   }
-  client["devisAttente"] = demande;
+  (*client)["devisAttente"] = demande;
 
   const Json& d = demande["donnees"];
   const Json& dc = champ(d, "client");
