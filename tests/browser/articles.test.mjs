@@ -6,7 +6,7 @@
 import test from 'node:test';
 import assert from 'node:assert/strict';
 
-import { startHost, stopHost, launchBrowser, openPage, ORIGINE } from './lib.mjs';
+import { startHost, stopHost, launchBrowser, openPage, ORIGINE, axe } from './lib.mjs';
 import { pret, projet, calcul, recommencer } from './ecran-outils.mjs';
 
 let hote;
@@ -45,6 +45,13 @@ test('a supplier workbook and an article CSV reach the quote, the search adds a 
     '1 lignes ignorées : ligne 4 (code Tovelisk inconnu)');
   assert.equal(await page.evaluate(() => window.__four.liste.length), 2);
   assert.match(await page.textContent('#fournEtat'), /^2 fournisseurs\.$/);
+  // The suppliers card with its report, and a supplier's roll-tariff dialog.
+  assert.deepEqual(await axe(page, '#carteFournisseurs'), []);
+  await page.locator('#fournListe button', { hasText: 'Tarifs d’achat' }).first().click();
+  await page.waitForFunction(() => document.getElementById('dlgRouleau')?.open);
+  assert.deepEqual(await axe(page, '#dlgRouleau'), []);
+  await page.click('#rlFermer');
+  await page.waitForFunction(() => !document.getElementById('dlgRouleau')?.open);
 
   const csv = 'Code;Désignation;Unité;Prix HT\nKVPPARTICU;Pose liner armé;m²;42\nCOL5;Colle PVC bidon 5 L;u;8,50\n__proto__;Article spécial;u;3\n';
   await page.setInputFiles('#catFile', { name: 'mes-articles.csv', mimeType: 'text/csv', buffer: Buffer.from(csv) });
