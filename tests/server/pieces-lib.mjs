@@ -36,7 +36,7 @@ export function snapshot(n = 1, { nom = 'Dupont Éric', lignes } = {}) {
     v: 1,
     prixVenteFiges: { 'PVC150|m²': 42.5 },
     chantierCarnetId: null,
-    client: { nom, ref: 'ignorée', chantier: '12 chemin des Pins, 83000 Toulon', zèbre: 1, zone: -0, tres_grand: 1e21 },
+    client: { nom, ref: 'ignorée', chantier: '12 chemin des Pins, 83000 Toulon', zèbre: 1, tres_grand: 1e21 },
     lignes: l,
     ht, tva: ht * 0.2, ttc: ht * 1.2, taux: '20',
     ent: { nom: 'Piscines du Sud' },
