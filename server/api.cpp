@@ -352,9 +352,6 @@ struct Chemin {
 
 thread_local std::chrono::steady_clock::time_point t_debut;
 
-// TEMPORAIRE : remplacé par l'empreinte du moteur.
-std::string empreinteDevisServeur(const json&) { return ""; }
-
 }  // namespace
 
 void installerApi(httplib::Server& s, Depot& depot, const Reglages& reglages) {
@@ -456,7 +453,7 @@ void installerApi(httplib::Server& s, Depot& depot, const Reglages& reglages) {
   s.Get("/api/entreprise", proteger([r](auto& q, auto& p) { r->entrepriseLire(q, p); }));
   s.Post("/api/entreprise", proteger([r](auto& q, auto& p) { r->entrepriseEcrire(q, p); }));
   s.Get("/cgv.html", proteger([r](auto& q, auto& p) { r->cgv(q, p); }));
-  installerPieces(s, depot, empreinteDevisServeur);
+  installerPieces(s, depot);
 }
 
 }  // namespace serveur

@@ -2,11 +2,7 @@
 // numbered quotes.
 #pragma once
 
-#include <functional>
-#include <string>
-
 #include <httplib.h>
-#include <nlohmann/json.hpp>
 
 #include "depot.hpp"
 #include "reglages.hpp"
@@ -15,9 +11,7 @@ namespace serveur {
 
 void installerApi(httplib::Server& s, Depot& depot, const Reglages& reglages);
 
-// The numbered quotes (api_pieces.cpp); `empreinteDevis` is the engine's
-// fingerprint of a quote snapshot.
-void installerPieces(httplib::Server& s, Depot& depot,
-                     std::function<std::string(const nlohmann::json&)> empreinteDevis);
+// The numbered quotes (api_pieces.cpp).
+void installerPieces(httplib::Server& s, Depot& depot);
 
 }  // namespace serveur

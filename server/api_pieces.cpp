@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "api.hpp"
+#include "empreinte.hpp"
 #include "requete.hpp"
 #include "securite.hpp"
 
@@ -78,8 +79,7 @@ std::string numeroDuChemin(const httplib::Request& req) {
 
 class RoutesPieces {
  public:
-  RoutesPieces(Depot& d, std::function<std::string(const json&)> empreinteDevis)
-      : depot_(d), empreinteDevis_(std::move(empreinteDevis)) {}
+  explicit RoutesPieces(Depot& d) : depot_(d) {}
 
   void creer(const httplib::Request& req, httplib::Response& res) {
     const Session s = authentifier(depot_, req);
@@ -133,9 +133,12 @@ class RoutesPieces {
     n.resume = r.dump();
     n.donnees = donnees->dump();
     n.contenu = empreinte(json{{"type", n.type}, {"parent", n.parent}, {"donnees", *donnees}}.dump());
-    n.emp = empreinteDevis_(*donnees);
+    // The engine's fingerprint, over the snapshot read again as the engine
+    // reads records. A device without a digest function sends the stand-in form.
+    const std::string canon = qv::canonJson(qv::objetEmpreinte(qv::Json::parse(donnees->dump())));
+    n.emp = qv::sha256Hex(canon);
     if (auto e = corps.find("emp"); e != corps.end() && !e->is_null()) {
-      if (!e->is_string() || (!n.emp.empty() && e->get_ref<const std::string&>() != n.emp)) {
+      if (!e->is_string() || !qv::memeEmpreinte(e->get<std::string>(), canon)) {
         refuser(422, "empreinte_invalide",
                 "L’empreinte envoyée ne correspond pas au contenu du devis : le devis n’a pas été numéroté.");
       }
@@ -218,13 +221,12 @@ class RoutesPieces {
 
  private:
   Depot& depot_;
-  std::function<std::string(const json&)> empreinteDevis_;
 };
 
 }  // namespace
 
-void installerPieces(httplib::Server& s, Depot& depot, std::function<std::string(const json&)> empreinteDevis) {
-  auto r = std::make_shared<RoutesPieces>(depot, std::move(empreinteDevis));
+void installerPieces(httplib::Server& s, Depot& depot) {
+  auto r = std::make_shared<RoutesPieces>(depot);
   s.Post("/api/pieces", proteger([r](auto& q, auto& p) { r->creer(q, p); }));
   s.Get("/api/pieces", proteger([r](auto& q, auto& p) { r->liste(q, p); }));
   s.Get(R"(/api/pieces/([^/]+))", proteger([r](auto& q, auto& p) { r->lire(q, p); }));

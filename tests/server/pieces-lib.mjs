@@ -17,11 +17,22 @@ export function canon(v) {
   return JSON.stringify(v);
 }
 
-export function empreinte(donnees) {
+function objetEmpreinte(donnees) {
   const { ref, ...client } = donnees.client || {};
   const o = { client, lignes: donnees.lignes, ht: donnees.ht, tva: donnees.tva, ttc: donnees.ttc, taux: donnees.taux };
   if (donnees.regime !== undefined) o.regime = donnees.regime;
-  return crypto.createHash('sha256').update(canon(o), 'utf8').digest('hex');
+  return o;
+}
+
+export const empreinte = (donnees) => crypto.createHash('sha256').update(canon(objetEmpreinte(donnees)), 'utf8').digest('hex');
+
+// The stand-in a device without a digest function sends: FNV-1a over the
+// UTF-16 code units, then the length.
+export function empreinteFnv(donnees) {
+  const t = canon(objetEmpreinte(donnees));
+  let h = 2166136261;
+  for (let i = 0; i < t.length; i++) { h ^= t.charCodeAt(i); h = Math.imul(h, 16777619); }
+  return `f${(h >>> 0).toString(16)}${t.length}`;
 }
 
 /** A quote snapshot; `n` varies a quantity so that two snapshots differ. */

@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 
 import { MOTEURS, appel, lancerServeur, nouveauCompte, nouvelleBase } from './lib.mjs';
 import {
-  anneeDans, changerEtat, demande, empreinte, lirePiece, lister, numeroter, snapshot, verifierNumerotation,
+  anneeDans, changerEtat, demande, empreinte, empreinteFnv, lirePiece, lister, numeroter, snapshot, verifierNumerotation,
 } from './pieces-lib.mjs';
 
 const ISO = /^\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}\.\d{3}Z$/;
@@ -46,6 +46,8 @@ for (const moteur of MOTEURS) {
       assert.equal(autre.corps.erreur, 'uid_autre_contenu');
       const sansEmp = await numeroter(srv, a, demande(a, d1, { uid: c1.uid, emp: null }));
       assert.equal(sansEmp.statut, 200, 'the fingerprint is optional and not part of the content');
+      const fnv = await numeroter(srv, a, demande(a, d1, { uid: c1.uid, emp: empreinteFnv(d1) }));
+      assert.equal(fnv.statut, 200, 'the stand-in fingerprint of a device without a digest function');
 
       const r2 = await numeroter(srv, a, demande(a, snapshot(3, { nom: 'Martin' })));
       assert.equal(r2.corps.numero, `DEV-${an}-0002`);
@@ -67,7 +69,7 @@ for (const moteur of MOTEURS) {
 
       // Another account numbers from 1, and sees none of these.
       const b = await nouveauCompte(srv);
-      assert.equal((await numeroter(srv, b, demande(b, snapshot(1)))).corps.numero, `DEV-${an}-0001`);
+      assert.equal((await numeroter(srv, b, demande(b, snapshot(1, { nom: 'Client de B' })))).corps.numero, `DEV-${an}-0001`);
       assert.equal((await lister(srv, b)).corps.pieces.length, 1);
 
       const l = await lister(srv, a);
@@ -174,6 +176,8 @@ for (const moteur of MOTEURS) {
         [creer(demande(a, d, { emp: empreinte(snapshot(3)) })), 422, 'empreinte_invalide'],
         [creer(demande(a, d, { emp: empreinte(d).toUpperCase() })), 422, 'empreinte_invalide'],
         [creer(demande(a, d, { emp: 42 })), 422, 'empreinte_invalide'],
+        [creer(demande(a, d, { emp: empreinteFnv(snapshot(3)) })), 422, 'empreinte_invalide'],
+        [creer(demande(a, d, { emp: '' })), 422, 'empreinte_invalide'],
         [etat(p.numero, { etat: 'annule' }), 400, 'etat_invalide'],
         [etat(p.numero, {}), 400, 'etat_invalide'],
         [etat(p.numero, { etat: 'signe' }), 400, 'date_invalide'],
