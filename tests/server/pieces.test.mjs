@@ -214,6 +214,13 @@ for (const moteur of MOTEURS) {
       // A uid is an account's own: b may use a's.
       const memeUid = await numeroter(srv, b, demande(b, d, { uid: premiere.uid }));
       assert.equal(memeUid.statut, 201);
+
+      // The log names the paths, never a number, a client or a snapshot.
+      const journal = srv.journal();
+      assert.match(journal, /POST \/api\/pieces 201 /);
+      assert.match(journal, /GET \/api\/pieces\/\{numero\} 404 /);
+      assert.match(journal, /POST \/api\/pieces\/\{numero\}\/etat 400 /);
+      for (const secret of [p.numero, 'Dupont', 'Piscines du Sud', premiere.uid]) assert.ok(!journal.includes(secret), secret);
     });
   });
 }
