@@ -89,6 +89,21 @@ for (const moteur of MOTEURS) {
       assert.notDeepEqual((await lirePiece(srv, b, r1.corps.numero)).corps.donnees, d1);
     });
 
+    it('keeps version marks in creation order when sorted as text, past "Z"', async () => {
+      const a = await nouveauCompte(srv);
+      const premiere = (await numeroter(srv, a, demande(a, snapshot(1)))).corps;
+      const indices = [];
+      for (let i = 0; i < 27; i++) {
+        const r = await numeroter(srv, a, demande(a, snapshot(2 + i), { parent: premiere.numero }));
+        assert.equal(r.statut, 201, r.texte);
+        indices.push(r.corps.indice);
+      }
+      assert.deepEqual(indices.slice(0, 3), ['B', 'C', 'D']);
+      assert.deepEqual(indices.slice(-3), ['Z', 'ZB', 'ZC']);
+      assert.deepEqual([...indices].sort(), indices);
+      assert.equal(new Set(indices).size, indices.length);
+    });
+
     it('records the client\'s answer on the latest version only, and freezes a signed quote', async () => {
       const a = await nouveauCompte(srv);
       const p1 = (await numeroter(srv, a, demande(a, snapshot(1)))).corps;
