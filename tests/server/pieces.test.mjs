@@ -180,6 +180,7 @@ for (const moteur of MOTEURS) {
         [creer(avec({ uid: `d${'A'.repeat(24)}` })), 400, 'uid_invalide'],
         [creer(avec({ uid: `d${'a'.repeat(24)}\n` })), 400, 'uid_invalide'],
         [creer(sans('donnees')), 400, 'donnees_invalides'],
+        [{ m: 'POST', chemin: '/api/pieces', brut: JSON.stringify(demande(a, d)).replace('"v":1', `"v":1,"x":${'['.repeat(100000)}${']'.repeat(100000)}`), jeton: a.jeton }, 400, 'json_trop_profond'],
         [creer(avec({ donnees: [d] })), 400, 'donnees_invalides'],
         [creer(demande(a, { ...d, lignes: [] })), 422, 'devis_vide'],
         [creer(demande(a, { ...d, lignes: undefined })), 422, 'devis_vide'],
