@@ -56,15 +56,15 @@ export async function nouvelleBase(moteur) {
 }
 
 /**
- * Starts tovelisk-serveur on the store and resolves once it listens (its log
- * kept in memory, or dropped with `sansJournal`):
+ * Starts tovelisk-serveur on the store (with `env` added to the environment)
+ * and resolves once it listens (its log kept in memory, or dropped with `sansJournal`):
  * { url, port, proc, journal(), arreter(), tuer() }.
  */
-export function lancerServeur(base, { origines = [], args = [], sansJournal = false } = {}) {
+export function lancerServeur(base, { origines = [], args = [], sansJournal = false, env = {} } = {}) {
   return new Promise((resolve, reject) => {
     const a = [...base.args, '--listen', '127.0.0.1:0', ...args];
     if (origines.length) a.push('--origins', origines.join(','));
-    const proc = spawn(SERVEUR, a, { stdio: ['ignore', 'pipe', sansJournal ? 'ignore' : 'pipe'] });
+    const proc = spawn(SERVEUR, a, { env: { ...process.env, ...env }, stdio: ['ignore', 'pipe', sansJournal ? 'ignore' : 'pipe'] });
     let sortie = '';
     let journal = '';
     proc.stderr?.on('data', (d) => { journal += d; });
@@ -81,7 +81,9 @@ export function lancerServeur(base, { origines = [], args = [], sansJournal = fa
       resolve({
         url: `${m[1]}:${port}`, port, proc,
         journal: () => journal,
-        arreter: async () => { if (proc.exitCode === null) proc.kill('SIGTERM'); await fini; },
+        // Idle keep-alive connections to it are closed first: its clean stop
+        // would otherwise wait for their time-out (10 s).
+        arreter: async () => { fermerInactives(port); if (proc.exitCode === null) proc.kill('SIGTERM'); await fini; },
         tuer: async () => { if (proc.exitCode === null) proc.kill('SIGKILL'); await fini; },
       });
     });
@@ -89,6 +91,12 @@ export function lancerServeur(base, { origines = [], args = [], sansJournal = fa
 }
 
 const agent = new http.Agent({ keepAlive: true, maxSockets: 64 });
+
+function fermerInactives(port) {
+  for (const liste of Object.values(agent.freeSockets)) {
+    for (const s of liste) if (s.remotePort === port) s.destroy();
+  }
+}
 
 /**
  * One request; resolves { statut, corps (parsed JSON, or null), texte, entetes }.
