@@ -24,6 +24,11 @@
     { re: re('Nouvelle version du devis (.+)'), t: ['New version of quotation $1', 'Neue Version von Angebot $1', 'Nueva versión del presupuesto $1', 'Nuova versione del preventivo $1'], brut: [1] },
     { re: re('Le devis n’a pas pu être numéroté : (.+)'),
       t: ['The quotation could not be numbered: $1', 'Das Angebot konnte nicht nummeriert werden: $1', 'No se ha podido numerar el presupuesto: $1', 'Non è stato possibile numerare il preventivo: $1'], tr: [1] },
+    { re: re('Le devis (.+) est signé : son contenu ne peut plus changer\\. Annulez la modification, ou faites un nouveau devis \\(bouton « Nouveau client »\\)\\.'),
+      t: ['Quote $1 is signed: its content can no longer change. Undo the change, or make a new quote (button “New client”).',
+        'Angebot $1 ist unterschrieben: Sein Inhalt kann sich nicht mehr ändern. Machen Sie die Änderung rückgängig oder erstellen Sie ein neues Angebot (Schaltfläche „Neuer Kunde“).',
+        'El presupuesto $1 está firmado: su contenido ya no puede cambiar. Deshaga el cambio o haga un nuevo presupuesto (botón «Nuevo cliente»).',
+        'Il preventivo $1 è firmato: il suo contenuto non può più cambiare. Annullate la modifica, oppure fate un nuovo preventivo (pulsante «Nuovo cliente»).'], brut: [1] },
     // Names, numbers and references typed by the user ride in `brut` groups.
     { re: re('Réf\\. (.+)'), t: ['Ref. $1', 'Ref. $1', 'Ref. $1', 'Rif. $1'], brut: [1] },
     { re: re('Client : (.+)'), t: ['Client: $1', 'Kunde: $1', 'Cliente: $1', 'Cliente: $1'], brut: [1] },
