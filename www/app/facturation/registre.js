@@ -283,7 +283,8 @@
     document.addEventListener('qv:recalcul', champRef);
     window.addEventListener('storage', (ev) => { if (ev.key === null || ev.key === 'quilventaro-abonnement') champRef(); });
     const Ca = C();
-    if (!Ca || !E.projet || !R() || !Ca.serveur()) return;
+    // The account module is there only with a server address.
+    if (!Ca || !E.projet || !R() || !window.__compte || !Ca.serveur()) return;
     construire();
     boutonResultat();
     Ca.enregistrer('fact', { ouvrir, fermer, ouverte: () => page.ouverte(), disponible: () => !!Ca.serveur() });
