@@ -5,11 +5,14 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
+#include <tuple>
 
 #include <nlohmann/json.hpp>
 
+#include "requete.hpp"
 #include "securite.hpp"
 
 namespace serveur {
@@ -17,60 +20,6 @@ namespace serveur {
 using nlohmann::json;
 
 namespace {
-
-struct ErreurApi {
-  int statut;
-  std::string code, message;
-};
-
-[[noreturn]] void refuser(int statut, const std::string& code, const std::string& message) {
-  throw ErreurApi{statut, code, message};
-}
-
-long long maintenant() {
-  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
-      .count();
-}
-
-void repondreJson(httplib::Response& res, int statut, const std::string& corps) {
-  res.status = statut;
-  res.set_content(corps, "application/json; charset=utf-8");
-}
-
-void repondreErreur(httplib::Response& res, int statut, const std::string& code, const std::string& message) {
-  repondreJson(res, statut, json{{"erreur", code}, {"message", message}}.dump());
-}
-
-// Every handler runs through here: refusals become {erreur, message}, and no
-// failure lets a stored value or a database message reach the client or the log.
-template <class F>
-httplib::Server::Handler proteger(F f) {
-  return [f](const httplib::Request& req, httplib::Response& res) {
-    try {
-      f(req, res);
-    } catch (const ErreurApi& e) {
-      repondreErreur(res, e.statut, e.code, e.message);
-    } catch (const ErreurBase& e) {
-      std::fprintf(stderr, "base : %s (%s)\n", e.passagere ? "indisponible" : "erreur", e.etat.c_str());
-      if (e.passagere) {
-        repondreErreur(res, 503, "serveur_occupe", "Serveur momentanément occupé : réessayez dans quelques instants.");
-      } else {
-        repondreErreur(res, 500, "erreur_interne", "Erreur du serveur : réessayez dans quelques instants.");
-      }
-    } catch (const std::exception&) {
-      std::fprintf(stderr, "erreur interne sur %s\n", req.path.c_str());
-      repondreErreur(res, 500, "erreur_interne", "Erreur du serveur : réessayez dans quelques instants.");
-    }
-  };
-}
-
-json lireCorps(const httplib::Request& req, bool videPermis = false) {
-  if (videPermis && req.body.find_first_not_of(" \t\r\n") == std::string::npos) return json::object();
-  json j = json::parse(req.body, nullptr, false);
-  if (j.is_discarded()) refuser(400, "json_invalide", "Requête illisible : le corps n’est pas un JSON valide.");
-  if (!j.is_object()) refuser(400, "corps_invalide", "Requête illisible : un objet JSON est attendu.");
-  return j;
-}
 
 // Code points of a UTF-8 text (the parser has already refused broken UTF-8).
 std::size_t longueur(const std::string& t) {
@@ -129,66 +78,13 @@ const std::set<std::string> kDocuments = {"metre", "fournisseurs", "catalogue", 
 constexpr std::size_t kChampsMax = 2000;
 constexpr std::size_t kFicheChampsMax = 300;
 
-// A revision or count sent by the page: a whole number >= 0, as a number or
-// as decimal text.
-std::optional<long long> revision(const json& v) {
-  if (v.is_number_unsigned()) {
-    const auto n = v.get<unsigned long long>();
-    if (n > 1'000'000'000'000'000ULL) return std::nullopt;
-    return static_cast<long long>(n);
-  }
-  if (v.is_number_integer()) {
-    const auto n = v.get<long long>();
-    return n >= 0 ? std::optional<long long>(n) : std::nullopt;
-  }
-  if (v.is_number_float()) {
-    const double d = v.get<double>();
-    if (d >= 0 && d <= 1e15 && d == static_cast<double>(static_cast<long long>(d))) return static_cast<long long>(d);
-    return std::nullopt;
-  }
-  if (v.is_string()) {
-    const auto& t = v.get_ref<const std::string&>();
-    if (t.empty() || t.size() > 15 || t.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
-    return std::stoll(t);
-  }
-  return std::nullopt;
-}
-
 std::optional<long long> revisionTexte(const std::string& t) { return revision(json(t)); }
 
 class Routes {
  public:
   Routes(Depot& d, const Reglages& r) : depot_(d), reglages_(r) {}
 
-  Session authentifier(const httplib::Request& req) {
-    const std::string a = req.get_header_value("Authorization");
-    if (a.empty()) refuser(401, "non_connecte", "Connectez-vous pour utiliser cette fonction.");
-    static const std::string prefixe = "Bearer ";
-    const std::string jeton = a.rfind(prefixe, 0) == 0 ? a.substr(prefixe.size()) : "";
-    std::optional<Session> s;
-    if (jeton.size() == 43) s = depot_.session(empreinte(jeton));
-    if (!s) refuser(401, "jeton_invalide", "Session terminée : reconnectez cet appareil.");
-    return *s;
-  }
-
-  // The account number the page sends is checked, never used: the token says
-  // which account a request works for.
-  static void verifierClient(const Session& s, const json* valeur) {
-    if (!valeur || valeur->is_null() || (valeur->is_string() && valeur->get_ref<const std::string&>().empty())) {
-      refuser(400, "client_manquant", "Numéro de compte manquant.");
-    }
-    const auto n = revision(*valeur);
-    if (!n || *n != s.client) refuser(403, "client_refuse", "Ce numéro de compte n’est pas celui de la session.");
-  }
-  static void verifierClientQuery(const Session& s, const httplib::Request& req) {
-    if (!req.has_param("client")) refuser(400, "client_manquant", "Numéro de compte manquant.");
-    const json v = req.get_param_value("client");
-    verifierClient(s, &v);
-  }
-  static void verifierClientCorps(const Session& s, const json& corps) {
-    auto it = corps.find("client");
-    verifierClient(s, it == corps.end() ? nullptr : &*it);
-  }
+  Session authentifier(const httplib::Request& req) { return serveur::authentifier(depot_, req); }
 
   // The idempotency id of a creation: header Idempotency-Key or body field
   // `idempotence`. The fingerprint leaves out the password, so that nothing
@@ -463,7 +359,26 @@ void installerApi(httplib::Server& s, Depot& depot, const Reglages& reglages) {
   static const std::map<std::string, std::set<std::string>> kChemins = {
       {"/api/inscription", {"POST"}},     {"/api/connexion", {"POST"}},        {"/api/deconnexion", {"POST"}},
       {"/api/donnees", {"GET", "POST"}},  {"/api/donnees/effacer", {"POST"}},  {"/api/entreprise", {"GET", "POST"}},
-      {"/cgv.html", {"GET", "HEAD"}},
+      {"/cgv.html", {"GET", "HEAD"}},        {"/api/pieces", {"GET", "POST"}},
+  };
+  // Paths that carry a document number, and the pattern the log shows for them.
+  static const std::vector<std::tuple<std::regex, std::string, std::set<std::string>>> kMotifs = {
+      {std::regex("^/api/pieces/[^/]+$"), "/api/pieces/{numero}", {"GET"}},
+      {std::regex("^/api/pieces/[^/]+/etat$"), "/api/pieces/{numero}/etat", {"POST"}},
+  };
+  // The methods of a path and the name the log gives it; nullptr when unknown.
+  static const auto connu = [](const std::string& chemin, std::string* journal) -> const std::set<std::string>* {
+    if (auto it = kChemins.find(chemin); it != kChemins.end()) {
+      if (journal) *journal = chemin;
+      return &it->second;
+    }
+    for (const auto& [re, nom, methodes] : kMotifs) {
+      if (std::regex_match(chemin, re)) {
+        if (journal) *journal = nom;
+        return &methodes;
+      }
+    }
+    return nullptr;
   };
   const std::set<std::string> origines(reglages.origines.begin(), reglages.origines.end());
 
@@ -480,9 +395,9 @@ void installerApi(httplib::Server& s, Depot& depot, const Reglages& reglages) {
       }
       res.set_header("Access-Control-Allow-Origin", origine);
     }
-    auto it = kChemins.find(req.path);
+    const auto* methodes = connu(req.path, nullptr);
     if (req.method == "OPTIONS") {
-      if (it == kChemins.end()) {
+      if (!methodes) {
         repondreErreur(res, 404, "chemin_inconnu", "Adresse inconnue du serveur.");
       } else {
         res.status = 204;
@@ -492,11 +407,11 @@ void installerApi(httplib::Server& s, Depot& depot, const Reglages& reglages) {
       }
       return httplib::Server::HandlerResponse::Handled;
     }
-    if (it == kChemins.end()) {
+    if (!methodes) {
       repondreErreur(res, 404, "chemin_inconnu", "Adresse inconnue du serveur.");
       return httplib::Server::HandlerResponse::Handled;
     }
-    if (!it->second.count(req.method)) {
+    if (!methodes->count(req.method)) {
       repondreErreur(res, 405, "methode_refusee", "Méthode non prise en charge à cette adresse.");
       return httplib::Server::HandlerResponse::Handled;
     }
@@ -523,9 +438,9 @@ void installerApi(httplib::Server& s, Depot& depot, const Reglages& reglages) {
   s.set_logger([](const httplib::Request& req, const httplib::Response& res) {
     const auto us =
         std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t_debut).count();
-    const bool connu = kChemins.count(req.path) > 0;
-    std::fprintf(stderr, "%s %s %d %.1f ms\n", req.method.c_str(), connu ? req.path.c_str() : "(autre)", res.status,
-                 us / 1000.0);
+    std::string nom = "(autre)";
+    connu(req.path, &nom);
+    std::fprintf(stderr, "%s %s %d %.1f ms\n", req.method.c_str(), nom.c_str(), res.status, us / 1000.0);
   });
 
   auto r = routes;
@@ -538,6 +453,7 @@ void installerApi(httplib::Server& s, Depot& depot, const Reglages& reglages) {
   s.Get("/api/entreprise", proteger([r](auto& q, auto& p) { r->entrepriseLire(q, p); }));
   s.Post("/api/entreprise", proteger([r](auto& q, auto& p) { r->entrepriseEcrire(q, p); }));
   s.Get("/cgv.html", proteger([r](auto& q, auto& p) { r->cgv(q, p); }));
+  installerPieces(s, depot);
 }
 
 }  // namespace serveur

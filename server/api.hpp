@@ -1,4 +1,5 @@
-// The service's HTTP paths: accounts, data sync and the company record.
+// The service's HTTP paths: accounts, data sync, the company record and the
+// numbered quotes.
 #pragma once
 
 #include <httplib.h>
@@ -9,5 +10,8 @@
 namespace serveur {
 
 void installerApi(httplib::Server& s, Depot& depot, const Reglages& reglages);
+
+// The numbered quotes (api_pieces.cpp).
+void installerPieces(httplib::Server& s, Depot& depot);
 
 }  // namespace serveur

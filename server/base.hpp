@@ -49,6 +49,10 @@ class Connexion {
   virtual void debutEcriture() = 0;
   virtual void valider() = 0;
   virtual void annuler() = 0;
+  // Inside a write transaction: waits until no other transaction of any
+  // process holds the same (domaine, cle), and holds it until the end. SQLite's
+  // write transaction is exclusive already.
+  virtual void verrouiller(int domaine, long long cle) = 0;
   // False when the connection is broken and must not go back to the pool.
   virtual bool saine() = 0;
 };

@@ -42,6 +42,22 @@ CREATE TABLE IF NOT EXISTS idempotence(
   PRIMARY KEY(portee, cle));
 CREATE TABLE IF NOT EXISTS echecs(
   cle TEXT PRIMARY KEY, nombre BIGINT NOT NULL, dernier BIGINT NOT NULL);
+-- Numbered documents: one counter per account, type and year, moved in the
+-- transaction that stores the piece, so numbers have no gap and no double.
+CREATE TABLE IF NOT EXISTS compteurs(
+  client BIGINT NOT NULL REFERENCES comptes(client),
+  type TEXT NOT NULL, annee BIGINT NOT NULL, dernier BIGINT NOT NULL,
+  PRIMARY KEY(client, type, annee));
+CREATE TABLE IF NOT EXISTS pieces(
+  id BIGSERIAL PRIMARY KEY,
+  client BIGINT NOT NULL REFERENCES comptes(client),
+  numero TEXT NOT NULL, racine TEXT NOT NULL, indice TEXT NOT NULL, rang BIGINT NOT NULL,
+  type TEXT NOT NULL, uid TEXT NOT NULL, contenu TEXT NOT NULL, emp TEXT NOT NULL,
+  etat TEXT NOT NULL, etat_le TEXT NOT NULL, le TEXT NOT NULL,
+  resume TEXT NOT NULL, donnees TEXT NOT NULL,
+  UNIQUE(client, numero),
+  UNIQUE(client, uid));
+CREATE INDEX IF NOT EXISTS pieces_racine ON pieces(client, racine);
 )";
 
 void silence(void*, const char*) {}
@@ -105,6 +121,11 @@ class ConnexionPg : public Connexion {
   void valider() override { executer("COMMIT", {}); }
   void annuler() override {
     if (PQstatus(pg_) == CONNECTION_OK) PQclear(PQexec(pg_, "ROLLBACK"));
+  }
+  // A transaction-scoped advisory lock; keys that share a 32-bit remainder
+  // merely wait for each other.
+  void verrouiller(int domaine, long long cle) override {
+    executer("SELECT pg_advisory_xact_lock($1::int, ($2::bigint % 2147483647)::int)", {domaine, cle});
   }
   bool saine() override { return PQstatus(pg_) == CONNECTION_OK && PQtransactionStatus(pg_) == PQTRANS_IDLE; }
 

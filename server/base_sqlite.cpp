@@ -41,6 +41,22 @@ CREATE TABLE IF NOT EXISTS idempotence(
   PRIMARY KEY(portee, cle));
 CREATE TABLE IF NOT EXISTS echecs(
   cle TEXT PRIMARY KEY, nombre INTEGER NOT NULL, dernier INTEGER NOT NULL);
+-- Numbered documents: one counter per account, type and year, moved in the
+-- transaction that stores the piece, so numbers have no gap and no double.
+CREATE TABLE IF NOT EXISTS compteurs(
+  client INTEGER NOT NULL REFERENCES comptes(client),
+  type TEXT NOT NULL, annee INTEGER NOT NULL, dernier INTEGER NOT NULL,
+  PRIMARY KEY(client, type, annee));
+CREATE TABLE IF NOT EXISTS pieces(
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  client INTEGER NOT NULL REFERENCES comptes(client),
+  numero TEXT NOT NULL, racine TEXT NOT NULL, indice TEXT NOT NULL, rang INTEGER NOT NULL,
+  type TEXT NOT NULL, uid TEXT NOT NULL, contenu TEXT NOT NULL, emp TEXT NOT NULL,
+  etat TEXT NOT NULL, etat_le TEXT NOT NULL, le TEXT NOT NULL,
+  resume TEXT NOT NULL, donnees TEXT NOT NULL,
+  UNIQUE(client, numero),
+  UNIQUE(client, uid));
+CREATE INDEX IF NOT EXISTS pieces_racine ON pieces(client, racine);
 )";
 
 class ConnexionSqlite;
@@ -154,6 +170,7 @@ class ConnexionSqlite : public Connexion {
     if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     liberer();
   }
+  void verrouiller(int, long long) override {}
   bool saine() override { return db_ && sqlite3_get_autocommit(db_); }
 
   void executerScript(const char* sql) {

@@ -36,29 +36,6 @@ Depot::Depot(std::unique_ptr<Base> base, std::size_t connexions) : base_(std::mo
   base_->preparerSchema(*c);
 }
 
-template <class F>
-auto Depot::transaction(bool ecriture, F&& f) {
-  auto c = reserve_.prendre();
-  if (ecriture) {
-    c->debutEcriture();
-  } else {
-    c->debutLecture();
-  }
-  try {
-    bool defaire = false;
-    auto r = f(*c, defaire);
-    if (defaire) {
-      c->annuler();
-    } else {
-      c->valider();
-    }
-    return r;
-  } catch (...) {
-    c->annuler();
-    throw;
-  }
-}
-
 Inscription Depot::creerCompte(const NouveauCompte& n, long long maintenant, const std::optional<Idem>& idem) {
   return transaction(true, [&](Connexion& c, bool& defaire) {
     Inscription res;

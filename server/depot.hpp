@@ -41,7 +41,27 @@ struct Idem {
   std::string portee, cle, empreinte;
 };
 
-enum class Issue { ok, rejeu, conflit, future, idemAutre, emailPris };
+enum class Issue { ok, rejeu, conflit, future, idemAutre, emailPris, inconnue, signee, remplacee, transition };
+
+// A numbered document (a quote version). `resume` and `donnees` are JSON text;
+// `donnees` is empty when only the list was read.
+struct Piece {
+  std::string numero, racine, indice, type, etat, etat_le, le, resume, donnees;
+};
+
+struct NouvellePiece {
+  std::string type, uid, parent;  // parent: empty for a first version
+  std::string contenu;            // hash of what the request asks for (type, parent, donnees)
+  std::string emp, resume, donnees;
+  long long annee = 0;            // the year of the number, in the server's time zone
+  std::string le;                 // creation time, ISO
+};
+
+struct PieceIssue {
+  Issue issue = Issue::ok;
+  Piece piece;
+  std::string autre;  // Issue::signee: the signed number of the same quote
+};
 
 struct Ecriture {
   Issue issue = Issue::ok;
@@ -91,9 +111,38 @@ class Depot {
 
   void purgerIdempotence(long long avant);
 
+  // Numbered documents (depot_pieces.cpp). Issue::rejeu: the uid was seen with
+  // the same content (the piece as it stands now); idemAutre: with another.
+  PieceIssue creerPiece(long long client, const NouvellePiece& n);
+  std::vector<Piece> pieces(long long client);
+  std::optional<Piece> piece(long long client, const std::string& numero);
+  // etat "signe" | "refuse" | "emis"; `le`: the date recorded with it.
+  PieceIssue changerEtat(long long client, const std::string& numero, const std::string& etat, const std::string& le);
+
  private:
+  // Runs f(connexion, defaire) in one transaction; `defaire` set by f rolls it back.
   template <class F>
-  auto transaction(bool ecriture, F&& f);
+  auto transaction(bool ecriture, F&& f) {
+    auto c = reserve_.prendre();
+    if (ecriture) {
+      c->debutEcriture();
+    } else {
+      c->debutLecture();
+    }
+    try {
+      bool defaire = false;
+      auto r = f(*c, defaire);
+      if (defaire) {
+        c->annuler();
+      } else {
+        c->valider();
+      }
+      return r;
+    } catch (...) {
+      c->annuler();
+      throw;
+    }
+  }
 
   std::unique_ptr<Base> base_;
   Reserve reserve_;

@@ -1,4 +1,5 @@
-// tovelisk-serveur: the service's server (accounts, data sync, company record).
+// tovelisk-serveur: the service's server (accounts, data sync, company record,
+// numbered quotes).
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <pthread.h>
@@ -7,6 +8,8 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <ctime>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -32,6 +35,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tovelisk-serveur : %s\n\n%s", erreur.c_str(), kAide);
     return 2;
   }
+  // The year of a document number is the year in the service's time zone:
+  // set once here, before any thread starts, then read with localtime_r.
+  ::setenv("TZ", (":" + r->fuseau).c_str(), 1);
+  ::tzset();
   // Signals go to one waiting thread, which stops the server cleanly.
   sigset_t signaux;
   sigemptyset(&signaux);

@@ -1,6 +1,7 @@
 #include "reglages.hpp"
 
 #include <cstdlib>
+#include <filesystem>
 #include <regex>
 
 namespace serveur {
@@ -15,10 +16,20 @@ const char* kAide =
     "  --cgv FICHIER       page servie en /cgv.html\n"
     "  --max-body OCTETS   taille maximale d'une requête (16 Mio)\n"
     "  --threads N         connexions servies à la fois (256)\n"
-    "  --db-connections N  connexions à la base (SQLite : N fils ; PostgreSQL : 16)\n";
+    "  --db-connections N  connexions à la base (SQLite : N fils ; PostgreSQL : 16)\n"
+    "  --time-zone ZONE    fuseau horaire de l'année des numéros de pièces (Europe/Paris)\n";
 
 bool estBoucle(const std::string& hote) {
   return hote == "localhost" || hote == "::1" || hote.rfind("127.", 0) == 0;
+}
+
+bool fuseauConnu(const std::string& nom) {
+  static const std::regex forme(R"(^[A-Za-z][A-Za-z0-9_+\-]*(/[A-Za-z0-9_+\-]+)*$)");
+  if (nom.size() > 64 || !std::regex_match(nom, forme)) return false;
+  const char* dossier = std::getenv("TZDIR");
+  const std::filesystem::path p = std::filesystem::path(dossier && *dossier ? dossier : "/usr/share/zoneinfo") / nom;
+  std::error_code e;
+  return std::filesystem::is_regular_file(p, e);
 }
 
 namespace {
@@ -95,6 +106,14 @@ std::optional<Reglages> lireReglages(int argc, char** argv, std::string& erreur)
         return std::nullopt;
       }
       r.corpsMax = static_cast<std::size_t>(n);
+    } else if (a == "--time-zone") {
+      auto v = suivant();
+      if (!v) return std::nullopt;
+      if (!fuseauConnu(*v)) {
+        erreur = "fuseau horaire inconnu : " + *v + " (forme attendue : Europe/Paris)";
+        return std::nullopt;
+      }
+      r.fuseau = *v;
     } else if (a == "--threads" || a == "--db-connections") {
       auto v = suivant();
       if (!v || !entier(*v, 1, 4096, n)) {
@@ -109,6 +128,10 @@ std::optional<Reglages> lireReglages(int argc, char** argv, std::string& erreur)
   }
   if (r.dossier.empty() == r.postgres.empty()) {
     erreur = "indiquez soit --data DOSSIER (SQLite), soit --postgres URL";
+    return std::nullopt;
+  }
+  if (!fuseauConnu(r.fuseau)) {
+    erreur = "fuseau horaire " + r.fuseau + " absent de cette machine (paquet tzdata) : indiquez --time-zone";
     return std::nullopt;
   }
   if (r.certificat.empty() != r.cle.empty()) {

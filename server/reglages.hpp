@@ -19,11 +19,14 @@ struct Reglages {
   std::size_t corpsMax = 16u << 20;   // bytes of one request body
   int fils = 256;                     // connections served at once
   int connexions = 0;                 // database connections (0: by engine)
+  std::string fuseau = "Europe/Paris";  // time zone that gives the year of a number
 };
 
 // Reads argv; on a fault writes the reason into `erreur` and returns nullopt.
 std::optional<Reglages> lireReglages(int argc, char** argv, std::string& erreur);
 bool estBoucle(const std::string& hote);
+// A zone name of the system's time-zone database (Area/City...), present on this machine.
+bool fuseauConnu(const std::string& nom);
 extern const char* kAide;
 
 }  // namespace serveur

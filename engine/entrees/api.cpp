@@ -95,6 +95,7 @@ const std::pair<const char*, Entree> kEntrees[] = {
     {"decimal", entreeDecimal},
     {"texte-lire", entreeTexteLire},
     {"cadre", entreeCadre},
+    {"pieces", entreePieces},
 };
 
 }  // namespace

@@ -18,4 +18,8 @@ Json entreePlanGeo(const Json& args);
 // [lengths]} it packs those strips alone (the stock's and the benchmarks' hook).
 Json entreePlan(const Json& args);
 
+// Engine entry "pieces": numbered quotes, {"op", ...}; the numbering of a
+// quote ("preparer") runs the calculation of the record it is given.
+Json entreePieces(const Json& args);
+
 }  // namespace qv

@@ -81,7 +81,9 @@ export function lancerServeur(base, { origines = [], args = [], sansJournal = fa
       resolve({
         url: `${m[1]}:${port}`, port, proc,
         journal: () => journal,
-        arreter: async () => { if (proc.exitCode === null) proc.kill('SIGTERM'); await fini; },
+        // Idle keep-alive connections to it are closed first: its clean stop
+        // would otherwise wait for their time-out (10 s).
+        arreter: async () => { fermerInactives(port); if (proc.exitCode === null) proc.kill('SIGTERM'); await fini; },
         tuer: async () => { if (proc.exitCode === null) proc.kill('SIGKILL'); await fini; },
       });
     });
@@ -89,6 +91,12 @@ export function lancerServeur(base, { origines = [], args = [], sansJournal = fa
 }
 
 const agent = new http.Agent({ keepAlive: true, maxSockets: 64 });
+
+function fermerInactives(port) {
+  for (const liste of Object.values(agent.freeSockets)) {
+    for (const s of liste) if (s.remotePort === port) s.destroy();
+  }
+}
 
 /**
  * One request; resolves { statut, corps (parsed JSON, or null), texte, entetes }.

@@ -1,0 +1,37 @@
+// Engine entry "pieces": numbered quotes. Numbering runs the calculation of
+// the record it is given, and reopening starts from a fresh record: both are
+// done here, above the modules they need.
+#include "calcul.hpp"
+#include "entrees_calcul.hpp"
+#include "pdf_montants.hpp"
+#include "pieces.hpp"
+#include "pose.hpp"
+#include "projet.hpp"
+
+namespace qv {
+
+Json entreePieces(const Json& args) {
+  const std::string op = texte(args, "op");
+  const std::string lang = texte(args, "lang", "fr");
+  if (op == "preparer") {
+    OptionsCalcul o;
+    o.lang = lang;
+    o.loc = texte(args, "loc", "fr-FR");
+    // The quote as the screen shows it once the cutting plan was consulted
+    // (whole rolls sell what the strips need); "calepinage": false for the
+    // calculation alone.
+    const bool calepinage = champ(args, "calepinage") != false;
+    auto calculerDevis = [&](const Json& projet) {
+      Json calcul = calepinage ? calculerAvecCalepinage(projet, o) : calculer(projet, o);
+      Json montants = entreePdfMontants(Json{{"projet", projet}, {"calcul", calcul}});
+      Json total = champ(montants, "total");
+      return Json{{"calcul", std::move(calcul)}, {"total", std::move(total)}};
+    };
+    const Json textes = textesPose(lang);
+    return preparerNumerotation(args, calculerDevis, textes["textes"][8].get<std::string>());
+  }
+  if (op == "ouvrir") return ouvrirDevis(args, projetDefaut(langueNormalisee(lang)));
+  return entreePiecesSimple(args);
+}
+
+}  // namespace qv
