@@ -1,6 +1,7 @@
 // Numbered quotes, end to end: a device signed in on the real service server
 // (SQLite) through the account page, the customer PDF numbered by the server
-// and read back with pdftotext, a changed quote made a new version of the same
+// and read back with pdftotext, a changed quote (its sale prices are frozen
+// once numbered: a longer pool changes it) made a new version of the same
 // root (also when the server's first answer is lost), the register page with
 // its filter, its answers and its checks, a signed quote refusing a new
 // version, a version reopened into the calculator, the list shown offline.
@@ -41,6 +42,7 @@ describe('numbered quotes on a signed-in device', () => {
   const compte = fiche();
   let racine = '';
   const questions = [];
+  let longueur = 0;
   const pieces = async () => (await appel(srv, 'GET', `/api/pieces?client=${compte.client}`, { jeton: compte.jeton })).corps.pieces;
 
   before(async () => {
@@ -73,10 +75,19 @@ describe('numbered quotes on a signed-in device', () => {
     }
     window.__ecran.rafraichir();
   }, m);
+  // A signed-in device without preferences opens their guide once, when no
+  // other dialog is open: it is left with Escape wherever it shows up.
+  async function sansGuide() {
+    if (await page.evaluate(() => !!document.querySelector('#dlgPrefs[open]'))) {
+      await page.keyboard.press('Escape');
+      await page.waitForFunction(() => !document.querySelector('#dlgPrefs[open]'));
+    }
+  }
   const msgPdf = () => page.evaluate(() => document.getElementById('msgPdf').textContent);
   // Clicks the quote PDF button; resolves the saved file read back, or null
   // when the message line says something else than a saved PDF.
   async function pdf() {
+    await sansGuide();
     await page.evaluate(() => { document.getElementById('msgPdf').textContent = ''; });
     const telechargement = page.waitForEvent('download', { timeout: 120000 }).catch(() => null);
     await page.evaluate(() => document.getElementById('btnPdfDevis').click());
@@ -94,6 +105,7 @@ describe('numbered quotes on a signed-in device', () => {
     boutons: [...tr.querySelectorAll('button')].map((b) => b.textContent),
   })));
   const registre = async () => {
+    await sansGuide();
     await page.evaluate(() => window.__fact.ouvrir());
     await page.waitForFunction(() => !document.getElementById('pageFact').hidden && document.getElementById('factMsg').textContent === '' &&
       document.querySelector('#factCorps tr'), null, { timeout: 30000 });
@@ -148,8 +160,9 @@ describe('numbered quotes on a signed-in device', () => {
     assert.equal((await pieces()).length, 1);
   });
 
-  it('a changed price makes version B of the same root; an answer lost on the way is asked again with the same request, never numbered twice', async () => {
-    await poser({ tarifs: { ...TARIFS, KVPPARTICU: 34 } });
+  it('a changed length makes version B of the same root; an answer lost on the way is asked again with the same request, never numbered twice', async () => {
+    longueur = await page.evaluate(() => window.__ecran.projet().L);
+    await poser({ L: longueur + 1 });
     // The server numbers the request, the page never hears of it.
     let perdue = null;
     const cible = `${srv.url}/api/pieces`;
@@ -187,6 +200,7 @@ describe('numbered quotes on a signed-in device', () => {
     assert.deepEqual(l[1].boutons, ['Ouvrir']);
     assert.deepEqual(await axe(page, '#pageFact'), []);
 
+    await sansGuide();
     await page.selectOption('#factFiltreEtat', 'signe');
     assert.deepEqual((await lignes()).map((x) => x.cellules[0]), ['Aucun devis ne correspond à ce filtre.']);
     await page.selectOption('#factFiltreEtat', '');
@@ -213,7 +227,7 @@ describe('numbered quotes on a signed-in device', () => {
 
   it('a signed quote refuses a new version, naming the signed number, and no PDF is made', async () => {
     await page.evaluate(() => window.__navbas.aller('metre'));
-    await poser({ tarifs: { ...TARIFS, KVPPARTICU: 38 } });
+    await poser({ L: longueur + 2 });
     assert.equal(await pdf(), null);
     assert.equal(await msgPdf(), `Le devis n’a pas pu être numéroté : Le devis ${racine}-B est signé : son contenu ne peut plus changer. Annulez la modification, ou faites un nouveau devis (bouton « Nouveau client »).`);
     assert.equal((await pieces()).length, 2);
@@ -227,7 +241,8 @@ describe('numbered quotes on a signed-in device', () => {
     const p = await page.evaluate(() => window.__ecran.projet());
     assert.equal(p.client.devis.num, racine);
     assert.equal(p.client.nom, NOM);
-    assert.equal(p.tarifs.KVPPARTICU, 38, 'the device keeps its own prices');
+    assert.equal(p.L, longueur, 'the measurement of that version comes back');
+    assert.equal(p.tarifs.KVPPARTICU, TARIFS.KVPPARTICU, 'with the device\'s own settings');
     assert.equal(typeof p.client.prixVenteFiges, 'object', 'the quote keeps the sale prices it was numbered with');
     assert.equal(questions.at(-1), `Ouvrir le devis ${racine} ? Le métré en cours sera remplacé.`);
     assert.equal(await page.inputValue('#c_ref'), racine);

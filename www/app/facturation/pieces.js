@@ -146,7 +146,11 @@
       return Promise.reject(echec(MSG_MOTEUR));
     }
     r = objet(r);
-    if (typeof r.erreur === 'string') return Promise.reject(echec(r.erreur));
+    if (typeof r.erreur === 'string') {
+      // Refused after the link to another client's quote was dropped: that part stands.
+      if (r.sansLien && r.projet && typeof r.projet === 'object') { prendre(r.projet); redessiner(); }
+      return Promise.reject(echec(r.erreur));
+    }
     if (r.inchange) {
       if (r.projet && typeof r.projet === 'object') { prendre(r.projet); redessiner(); }
       return Promise.resolve({ numero: txt(r.numero), nouveau: false, nouvelleVersion: false });

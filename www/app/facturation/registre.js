@@ -107,7 +107,7 @@
   function texteEtat(l) {
     const base = txt(l.etatTexte) || (l.etat === 'signe' ? 'Signé le' : l.etat === 'refuse' ? 'Refusé le' : l.derniere ? 'Émis' : 'Remplacé');
     let t = / le$/.test(base) ? T(base) + ' ' + date(l.etat_le) : T(base);
-    if (l.derniere && l.facturation && l.facturation !== l.etat) t += ' · ' + T(libelleEtat(txt(l.facturation)));
+    if (l.derniere && l.facturation && l.facturation !== l.etat) t += ' · ' + T(txt(l.facturationTexte) || libelleEtat(txt(l.facturation)));
     return t;
   }
 
