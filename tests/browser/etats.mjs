@@ -247,6 +247,8 @@ etats.push({
     });
     await page.reload({ timeout: 90000 });
     await page.waitForFunction(() => document.documentElement.classList.contains('qv-pret') && window.__fact, null, { timeout: 90000 });
+    // The installer preferences' guide of a signed-in device, left for later.
+    await page.waitForSelector('#dlgPrefs[open]', { timeout: 5000 }).then(() => page.keyboard.press('Escape')).catch(() => {});
     await frame(page, () => window.__fact.ouvrir());
     await page.waitForFunction(() => document.getElementById('factMsg').textContent !== '', null, { timeout: 15000 }).catch(() => {});
     await page.click('#factCorps tr[data-numero="DEV-2026-0004"] [data-fact-signe]').catch(() => {});

@@ -65,7 +65,7 @@
     const masquer = h('input#factMasquerRemplaces', { type: 'checkbox' });
     const actu = h('button.btn#factActu', { type: 'button' }, T('Actualiser'));
     const outils = h('div.fact-outils#factOutils', null,
-      h('label.champ', { for: 'factFiltreEtat' }, h('span.lib', null, T('État'))), filtre,
+      h('label.fact-filtre', null, h('span', null, T('État')), ' ', filtre),
       h('label.coche', null, masquer, ' ', h('span', null, T('Masquer les devis remplacés'))),
       actu);
     const connexion = h('div.fact-connexion#factConnexion', { hidden: true },
