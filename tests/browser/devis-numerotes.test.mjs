@@ -265,6 +265,47 @@ describe('numbered quotes on a signed-in device', () => {
     } finally {
       await nav.setOffline(false);
     }
+  });
+
+  it('an answer that comes back after the form moved on to another client links nothing; an account changed under the page sends nothing', async () => {
+    await page.evaluate(() => window.__navbas.aller('metre'));
+    await poser({ client: { ...CLIENT, nom: 'Jean Dupont' } });
+    const cible = `${srv.url}/api/pieces`;
+    const numerotation = (u) => u.href === cible;
+    let lacher;
+    const retenue = new Promise((r) => { lacher = r; });
+    let arrivee;
+    const vue = new Promise((r) => { arrivee = r; });
+    await page.route(numerotation, async (route) => { arrivee(); await retenue; await route.continue(); });
+    await page.evaluate(() => { document.getElementById('msgPdf').textContent = ''; document.getElementById('btnPdfDevis').click(); });
+    await vue;
+    // "Nouveau client", confirmed, while the request is on its way.
+    await page.evaluate(() => { const b = document.getElementById('btnNouveauClient'); b.click(); b.click(); });
+    lacher();
+    await page.waitForFunction(() => document.getElementById('msgPdf').textContent !== '', null, { timeout: 60000 });
+    await page.unroute(numerotation);
+    assert.equal(await msgPdf(), 'Le devis n’a pas pu être numéroté : Le devis a changé pendant la numérotation : générez le PDF à nouveau.');
+    const c = await page.evaluate(() => window.__ecran.projet().client);
+    assert.equal(c.devis, undefined);
+    assert.equal(c.ref || '', '');
+    const serveur = await pieces();
+    assert.equal(serveur.length, 3, 'the server did give the number');
+    const n = serveur.find((x) => x.resume.client === 'Jean Dupont').numero;
+    assert.ok(await page.evaluate((x) => window.QV_REGISTRE_DEVIS.cache().pieces.some((p) => p.numero === x), n), 'and the register knows it');
+
+    // Another sign-in under the page (its generation changed): refused before any call, no PDF.
+    await poser({ client: { ...CLIENT, nom: 'Jean Dupont' } });
+    let appels = 0;
+    page.on('request', (r) => { if (r.url().startsWith(srv.url)) appels += 1; });
+    const sess = await page.evaluate(() => localStorage.getItem('quilventaro-abonnement'));
+    try {
+      await page.evaluate(() => localStorage.setItem('quilventaro-abonnement', JSON.stringify({ ...JSON.parse(localStorage.getItem('quilventaro-abonnement')), gen: 'autre' })));
+      assert.equal(await pdf(), null);
+      assert.equal(await msgPdf(), 'Pour numéroter vos devis, connectez cet appareil à votre compte (page « Mon compte »).');
+      assert.equal(appels, 0);
+    } finally {
+      await page.evaluate((s) => localStorage.setItem('quilventaro-abonnement', s), sess);
+    }
     assert.deepEqual(page.erreursPage, []);
   });
 });
