@@ -86,11 +86,11 @@ describe('numbered quotes on a signed-in device', () => {
   const msgPdf = () => page.evaluate(() => document.getElementById('msgPdf').textContent);
   // Clicks the quote PDF button; resolves the saved file read back, or null
   // when the message line says something else than a saved PDF.
-  async function pdf() {
+  async function pdf(bouton = 'btnPdfDevis') {
     await sansGuide();
     await page.evaluate(() => { document.getElementById('msgPdf').textContent = ''; });
     const telechargement = page.waitForEvent('download', { timeout: 120000 }).catch(() => null);
-    await page.evaluate(() => document.getElementById('btnPdfDevis').click());
+    await page.evaluate((b) => document.getElementById(b).click(), bouton);
     await page.waitForFunction(() => document.getElementById('msgPdf').textContent !== '', null, { timeout: 120000 });
     if (!/PDF enregistré/.test(await msgPdf())) return null;
     const dl = await telechargement;
@@ -123,7 +123,7 @@ describe('numbered quotes on a signed-in device', () => {
     assert.equal(await page.evaluate(() => window.QV_CADRE.pageOuverte()), 'abo');
   });
 
-  it('signed in, the first quote PDF carries the number the server gave; the same PDF again sends nothing', async () => {
+  it('signed in, the first quote PDF carries the number the server gave; the measurement PDF of the same quote sends nothing', async () => {
     const carte = page.locator('.cpt-connexion');
     await carte.getByLabel('E-mail', { exact: true }).first().fill(compte.email);
     await carte.getByLabel('Mot de passe', { exact: true }).fill(compte.mot_de_passe);
@@ -154,8 +154,9 @@ describe('numbered quotes on a signed-in device', () => {
     // Saved: the stored record holds the link too.
     assert.equal(await page.evaluate(() => JSON.parse(localStorage.getItem(window.QVT_CLE('quilventaro-v1'))).client.devis.num), racine);
 
-    const again = await pdf();
-    assert.ok(again && again.plat.includes(`Devis n° ${racine}`));
+    // The measurement PDF asks too: the quote is unchanged, nothing is sent.
+    const again = await pdf('btnPdf');
+    assert.ok(again && again.pages[0].includes(`Devis n° ${racine} ·`), 'the title band names the number');
     assert.equal(await msgPdf(), 'PDF enregistré');
     assert.equal((await pieces()).length, 1);
   });

@@ -149,7 +149,7 @@
         cellule('.fact-num', h('b', { 'data-notr': 'donnee' }, n)),
         cellule('', h('span', { 'data-notr': 'donnee' }, txt(l.client)), txt(l.chantier) ? h('small', { 'data-notr': 'donnee' }, txt(l.chantier)) : null),
         cellule('', date(l.le)),
-        cellule('.num', E.eur(Number(l.ttc) || 0)),
+        cellule('.num', typeof l.ttc === 'number' ? E.eur(l.ttc) : '—'),
         cellule('.fact-etat', texteEtat(l)),
         cellule('.fact-boutons', h('div.fact-actions', null, ...boutons)));
       rangs.push(tr);
