@@ -71,7 +71,8 @@ for (const moteur of ['sqlite', 'postgres']) {
       // What was numbered under load is still gap-free.
       let pieces = 0;
       for (const a of comptes) {
-        const l = (await lister(srv, a)).corps.pieces;
+        // The first call may meet a keep-alive connection the server closed while wrk ran.
+        const l = (await lister(srv, a).catch(() => lister(srv, a))).corps.pieces;
         verifierNumerotation(assert, l);
         pieces += l.length;
       }

@@ -28,7 +28,7 @@ std::string isoMaintenant() {
   const std::time_t s = static_cast<std::time_t>(ms / 1000);
   std::tm u{};
   gmtime_r(&s, &u);
-  char b[32];
+  char b[80];
   std::snprintf(b, sizeof b, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", u.tm_year + 1900, u.tm_mon + 1, u.tm_mday,
                 u.tm_hour, u.tm_min, u.tm_sec, static_cast<int>(ms % 1000));
   return b;

@@ -1,5 +1,6 @@
 #include "requete.hpp"
 
+#include <algorithm>
 #include <chrono>
 
 #include "securite.hpp"
@@ -26,8 +27,42 @@ void repondreErreur(httplib::Response& res, int statut, const std::string& code,
   repondreJson(res, statut, json{{"erreur", code}, {"message", message}}.dump());
 }
 
+namespace {
+
+// Deepest nesting of arrays and objects in a JSON text (strings skipped).
+// Writing or walking a value goes down recursively: a body nested a hundred
+// thousand levels deep would overflow the stack of the thread serving it.
+std::size_t profondeur(const std::string& t) {
+  std::size_t p = 0, max = 0;
+  bool chaine = false;
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    const char c = t[i];
+    if (chaine) {
+      if (c == '\\') {
+        ++i;
+      } else if (c == '"') {
+        chaine = false;
+      }
+    } else if (c == '"') {
+      chaine = true;
+    } else if (c == '[' || c == '{') {
+      max = std::max(max, ++p);
+    } else if ((c == ']' || c == '}') && p > 0) {
+      --p;
+    }
+  }
+  return max;
+}
+
+constexpr std::size_t kProfondeurMax = 256;
+
+}  // namespace
+
 json lireCorps(const httplib::Request& req, bool videPermis) {
   if (videPermis && req.body.find_first_not_of(" \t\r\n") == std::string::npos) return json::object();
+  if (profondeur(req.body) > kProfondeurMax) {
+    refuser(400, "json_trop_profond", "Requête refusée : données imbriquées sur trop de niveaux.");
+  }
   json j = json::parse(req.body, nullptr, false);
   if (j.is_discarded()) refuser(400, "json_invalide", "Requête illisible : le corps n’est pas un JSON valide.");
   if (!j.is_object()) refuser(400, "corps_invalide", "Requête illisible : un objet JSON est attendu.");

@@ -42,7 +42,7 @@ httplib::Server::Handler proteger(F f) {
         repondreErreur(res, 500, "erreur_interne", "Erreur du serveur : réessayez dans quelques instants.");
       }
     } catch (const std::exception&) {
-      std::fprintf(stderr, "erreur interne sur %s\n", req.matches.empty() ? req.path.c_str() : "(chemin à motif)");
+      std::fprintf(stderr, "erreur interne sur %s\n", req.matches.size() > 1 ? "(chemin à motif)" : req.path.c_str());
       repondreErreur(res, 500, "erreur_interne", "Erreur du serveur : réessayez dans quelques instants.");
     }
   };

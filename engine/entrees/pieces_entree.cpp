@@ -14,9 +14,12 @@ Json entreePieces(const Json& args) {
   const std::string op = texte(args, "op");
   const std::string lang = texte(args, "lang", "fr");
   if (op == "preparer") {
+    // The snapshot is the quote's French text, whatever the interface
+    // language: a quote keeps its fingerprint (and number) when the user
+    // switches languages, and the server's documents read French.
     OptionsCalcul o;
-    o.lang = lang;
-    o.loc = texte(args, "loc", "fr-FR");
+    o.lang = "fr";
+    o.loc = "fr-FR";
     // The quote as the screen shows it once the cutting plan was consulted
     // (whole rolls sell what the strips need); "calepinage": false for the
     // calculation alone.
@@ -27,7 +30,7 @@ Json entreePieces(const Json& args) {
       Json total = champ(montants, "total");
       return Json{{"calcul", std::move(calcul)}, {"total", std::move(total)}};
     };
-    const Json textes = textesPose(lang);
+    const Json textes = textesPose("fr");
     return preparerNumerotation(args, calculerDevis, textes["textes"][8].get<std::string>());
   }
   if (op == "ouvrir") return ouvrirDevis(args, projetDefaut(langueNormalisee(lang)));

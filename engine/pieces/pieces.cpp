@@ -244,15 +244,17 @@ Json preparerNumerotation(const Json& args, const CalculDevis& calculer, const s
   if (!source.is_object()) return Json{{"erreur", kProjetIllisible}};
   Json projet = source;
   if (!projet["client"].is_object()) projet["client"] = Json::object();
-  Json& client = projet["client"];
+  // A member added to the record may move its other members: the client is
+  // reached again after each addition.
+  Json* client = &projet["client"];
 
   // The link to the numbered quote, when it has a number. Another client's
   // name means the user started another quote: the link and the reference go.
-  bool lie = champ(client, "devis").is_object() && !texte(client["devis"], "num").empty();
+  bool lie = champ(*client, "devis").is_object() && !texte((*client)["devis"], "num").empty();
   bool sansLien = false;
-  if (lie && cleNom(texte(client["devis"], "nom")) != cleNom(texte(client, "nom"))) {
-    client.erase("devis");
-    client["ref"] = "";
+  if (lie && cleNom(texte((*client)["devis"], "nom")) != cleNom(texte(*client, "nom"))) {
+    client->erase("devis");
+    (*client)["ref"] = "";
     lie = false;
     sansLien = true;
   }
@@ -267,7 +269,10 @@ Json preparerNumerotation(const Json& args, const CalculDevis& calculer, const s
   // A quote never numbered, and not priced under the historic rule, is priced
   // under the current rule from now on. (Done once the link is settled, so a
   // quote started over for another client gets the current rule at once.)
-  if (!vrai(client, "devis") && !vrai(client, "delifolDevisHistorique")) projet["delifolAdV2"] = true;
+  if (!vrai(*client, "devis") && !vrai(*client, "delifolDevisHistorique")) {
+    projet["delifolAdV2"] = true;
+    client = &projet["client"];
+  }
 
   const Json r = calculer(projet);
   const Json& calcul = champ(r, "calcul");
@@ -278,11 +283,11 @@ Json preparerNumerotation(const Json& args, const CalculDevis& calculer, const s
   Json donnees = instantane(projet, calcul, champ(r, "total"));
   const std::string canon = canonJson(objetEmpreinte(donnees));
   const std::string emp = sha256Hex(canon);
-  const Json lien = lie ? client["devis"] : Json(nullptr);
+  const Json lien = lie ? (*client)["devis"] : Json(nullptr);
   const std::string num = lie ? texte(lien, "num") : std::string();
 
   if (lie && memeEmpreinte(texte(lien, "emp"), canon)) {
-    client["ref"] = num;
+    (*client)["ref"] = num;
     return Json{{"inchange", true}, {"numero", num}, {"projet", projet}};
   }
 
@@ -306,7 +311,7 @@ Json preparerNumerotation(const Json& args, const CalculDevis& calculer, const s
   // The pending request is sent again as it stands (same id, same snapshot:
   // the server answers it with the number it may already have given).
   const std::string parent = num;
-  const Json& attente = champ(client, "devisAttente");
+  const Json attente = champ(*client, "devisAttente");
   const bool reprise = attente.is_object() && !texte(attente, "uid").empty() && texte(attente, "parent") == parent &&
                        champ(attente, "donnees").is_object() &&
                        canonJson(objetEmpreinte(attente["donnees"])) == canon;
@@ -319,7 +324,7 @@ Json preparerNumerotation(const Json& args, const CalculDevis& calculer, const s
     if (uid.empty()) return refus("Identifiant de demande manquant : le devis n’a pas été envoyé.");
     demande = Json{{"uid", uid}, {"emp", emp}, {"parent", parent}, {"donnees", std::move(donnees)}};
   }
-  client["devisAttente"] = demande;
+  (*client)["devisAttente"] = demande;
 
   const Json& d = demande["donnees"];
   const Json& dc = champ(d, "client");
@@ -471,41 +476,47 @@ Json registreDevis(const Json& args) {
   const bool masquer = vrai(args, "masquer");
   const std::string seule = texte(args, "racine");
 
-  // The quotes, the last copy of each number winning (the cache adds the
-  // pieces the server returned since the list).
-  std::vector<const Json*> devis;
-  if (pieces.is_array())
-    for (const auto& p : pieces) {
-      if (texte(p, "type") != "DEV" || texte(p, "numero").empty()) continue;
-      std::string racine = texte(p, "racine");
-      if (racine.empty()) racine = texte(p, "numero");
-      if (!seule.empty() && racine != seule) continue;
-      auto meme = std::find_if(devis.begin(), devis.end(),
-                               [&](const Json* q) { return texte(*q, "numero") == texte(p, "numero"); });
-      if (meme != devis.end()) *meme = &p;
-      else devis.push_back(&p);
-    }
   auto racineDe = [](const Json& p) {
     std::string r = texte(p, "racine");
     return r.empty() ? texte(p, "numero") : r;
   };
-  std::vector<std::pair<std::string, std::vector<const Json*>>> groupes;
+  // The quotes, the last copy of each number winning (the cache adds the
+  // pieces the server returned since the list), grouped by root in the order
+  // first met.
+  std::vector<const Json*> devis;
+  std::map<std::string, size_t> parNumero;
+  if (pieces.is_array())
+    for (const auto& p : pieces) {
+      const std::string numero = texte(p, "numero");
+      if (texte(p, "type") != "DEV" || numero.empty()) continue;
+      if (!seule.empty() && racineDe(p) != seule) continue;
+      auto [it, neuf] = parNumero.emplace(numero, devis.size());
+      if (neuf) devis.push_back(&p);
+      else devis[it->second] = &p;
+    }
+  struct Groupe {
+    std::string racine;
+    std::vector<const Json*> versions;
+    double cree = 0;
+  };
+  std::vector<Groupe> groupes;
+  std::map<std::string, size_t> parRacine;
   for (const Json* p : devis) {
     const std::string r = racineDe(*p);
-    auto g = std::find_if(groupes.begin(), groupes.end(), [&](const auto& x) { return x.first == r; });
-    if (g == groupes.end()) groupes.push_back({r, {p}});
-    else g->second.push_back(p);
+    auto [it, neuf] = parRacine.emplace(r, groupes.size());
+    if (neuf) groupes.push_back({r, {}, 0});
+    groupes[it->second].versions.push_back(p);
   }
-  for (auto& [r, v] : groupes)
-    std::stable_sort(v.begin(), v.end(), [](const Json* a, const Json* b) {
-      return versUtf16(texte(*a, "indice")) < versUtf16(texte(*b, "indice"));
-    });
+  for (auto& g : groupes) {
+    std::vector<std::pair<std::u16string, const Json*>> v;
+    for (const Json* p : g.versions) v.emplace_back(versUtf16(texte(*p, "indice")), p);
+    std::stable_sort(v.begin(), v.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (size_t i = 0; i < v.size(); ++i) g.versions[i] = v[i].second;
+    const double t = instant(texte(*g.versions.front(), "le"));
+    g.cree = std::isnan(t) ? -std::numeric_limits<double>::infinity() : t;
+  }
   // Newest first by the creation of the first version; unreadable dates last.
-  auto cle = [](const std::pair<std::string, std::vector<const Json*>>& g) {
-    double t = instant(texte(*g.second.front(), "le"));
-    return std::isnan(t) ? -std::numeric_limits<double>::infinity() : t;
-  };
-  std::stable_sort(groupes.begin(), groupes.end(), [&](const auto& a, const auto& b) { return cle(a) > cle(b); });
+  std::stable_sort(groupes.begin(), groupes.end(), [](const Groupe& a, const Groupe& b) { return a.cree > b.cree; });
 
   // A signed quote shows its billing state when the server gives one.
   auto etatFacturation = [&](const Json& p) -> std::string {
@@ -521,7 +532,9 @@ Json registreDevis(const Json& args) {
 
   Json lignes = Json::array();
   int nGroupes = 0;
-  for (const auto& [racine, v] : groupes) {
+  for (const auto& g : groupes) {
+    const std::string& racine = g.racine;
+    const std::vector<const Json*>& v = g.versions;
     const Json& derniere = *v.back();
     if (!filtre.empty() && etatAffiche(derniere) != filtre) continue;
     ++nGroupes;

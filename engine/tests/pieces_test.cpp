@@ -507,4 +507,28 @@ TEST(PiecesRegistre, VersionSigneeEtListesVides) {
   EXPECT_EQ(r["vide"], "Aucun devis numéroté pour l’instant.");
 }
 
+// Whatever the page or a stored cache hands over, each operation answers with
+// its result or a message, never an internal failure.
+TEST(PiecesRegistre, EntreesInattendues) {
+  const char* const valeurs[] = {"null", "[]", "{}", "\"x\"", "5", "[1,\"x\",null,{\"type\":\"DEV\"},{\"type\":\"DEV\",\"numero\":7,\"le\":\"2026-13-45T99:99\"}]",
+                                 R"({"client":5,"devis":[],"nom":{}})", R"({"client":{"devis":{"num":5,"nom":null},"devisAttente":"x"}})",
+                                 R"({"numero":"DEV-1","donnees":{"metre":5,"client":[1],"prixVenteFiges":3}})"};
+  for (const char* op : {"canon", "empreinte", "preparer", "appliquer", "ouvrir", "registre"})
+    for (const char* v : valeurs) {
+      Json args = Json{{"op", op}};
+      for (const char* k : {"v", "donnees", "projet", "pieces", "piece", "etatsFacturation", "filtre", "masquer", "racine", "uid"})
+        args[k] = Json::parse(v);
+      const std::string texte = qv::appeler("pieces", args.dump());
+      Json r = Json::parse(texte);
+      ASSERT_TRUE(r.is_object()) << op << " " << v;
+      if (r.contains("erreur")) EXPECT_EQ(r["erreur"].get<std::string>().find("erreur interne"), std::string::npos) << op << " " << v << " " << texte;
+    }
+  // A record whose client is not an object is numbered as one without client.
+  Json p = projetDevis();
+  p["client"] = "Dupont";
+  Json r = preparer(p, kUid1);
+  ASSERT_TRUE(r.contains("envoyer")) << r.dump();
+  EXPECT_EQ(r["envoyer"]["resume"]["client"], "");
+}
+
 }  // namespace

@@ -214,6 +214,8 @@ for (const moteur of MOTEURS) {
       const cas = [
         [{ m: 'POST', chemin: '/api/donnees', brut: '{"client":' }, 400, 'json_invalide'],
         [{ m: 'POST', chemin: '/api/donnees', brut: '[1,2]' }, 400, 'corps_invalide'],
+        // Nested deeper than any record: refused before it could overflow the stack of the thread serving it.
+        [{ m: 'POST', chemin: '/api/donnees', brut: `{"client":"${a.client}","base":1,"champs":[{"doc":"metre","champ":"x","valeur":${'['.repeat(100000)}${']'.repeat(100000)}}]}` }, 400, 'json_trop_profond'],
         [{ m: 'POST', chemin: '/api/donnees', brut: `{"client":"${a.client}","base":1,"champs":[{"doc":"metre","champ":"x","valeur":"${'a'.repeat(CORPS_MAX)}"}]}` }, 413, 'corps_trop_grand'],
         [champ({ doc: 'inconnu', champ: 'x', valeur: 1 }), 400, 'document_inconnu'],
         [champ({ doc: 'metre', champ: '', valeur: 1 }), 400, 'champ_invalide'],

@@ -56,15 +56,15 @@ export async function nouvelleBase(moteur) {
 }
 
 /**
- * Starts tovelisk-serveur on the store and resolves once it listens (its log
- * kept in memory, or dropped with `sansJournal`):
+ * Starts tovelisk-serveur on the store (with `env` added to the environment)
+ * and resolves once it listens (its log kept in memory, or dropped with `sansJournal`):
  * { url, port, proc, journal(), arreter(), tuer() }.
  */
-export function lancerServeur(base, { origines = [], args = [], sansJournal = false } = {}) {
+export function lancerServeur(base, { origines = [], args = [], sansJournal = false, env = {} } = {}) {
   return new Promise((resolve, reject) => {
     const a = [...base.args, '--listen', '127.0.0.1:0', ...args];
     if (origines.length) a.push('--origins', origines.join(','));
-    const proc = spawn(SERVEUR, a, { stdio: ['ignore', 'pipe', sansJournal ? 'ignore' : 'pipe'] });
+    const proc = spawn(SERVEUR, a, { env: { ...process.env, ...env }, stdio: ['ignore', 'pipe', sansJournal ? 'ignore' : 'pipe'] });
     let sortie = '';
     let journal = '';
     proc.stderr?.on('data', (d) => { journal += d; });

@@ -14,7 +14,8 @@ import { demande, lister, numeroter, snapshot, verifierNumerotation } from './pi
  * a new quote, or every third time a new version of its last one. A request
  * without an answer (server killed, refused connection, 5xx) is sent again,
  * with the same uid, to a live server until it is answered. With `doublon`,
- * every fifth request goes to every live server at once.
+ * every fourth request (versions and new quotes in turn) goes to every live
+ * server at once.
  */
 function flotte(cible, comptes, { clients = 16, parClient = 8, doublon = false } = {}) {
   const recus = []; // { compte, uid, numero, statut }
@@ -37,7 +38,7 @@ function flotte(cible, comptes, { clients = 16, parClient = 8, doublon = false }
     let dernier = null;
     for (let k = 0; k < parClient; k++) {
       const corps = demande(a, snapshot(i * 100 + k, { nom: `Client ${i}` }), { parent: k % 3 === 2 ? dernier : undefined });
-      const envois = doublon && k % 5 === 4 ? cible.srvs.map((_, j) => envoyer(i + j, a, corps)) : [envoyer(i, a, corps)];
+      const envois = doublon && k % 4 === 2 ? cible.srvs.map((_, j) => envoyer(i + j, a, corps)) : [envoyer(i, a, corps)];
       const reponses = await Promise.all(envois);
       for (const r of reponses) {
         assert.ok(r.statut === 201 || r.statut === 200, `${r.statut} ${r.texte}`);

@@ -2,6 +2,11 @@
 // same request answered once, the states of a version, and every refusal.
 import { describe, it, before, after } from 'node:test';
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import path from 'node:path';
+
+import { dossierTemporaire } from '../browser/lib.mjs';
 
 import { MOTEURS, appel, lancerServeur, nouveauCompte, nouvelleBase } from './lib.mjs';
 import {
@@ -89,6 +94,21 @@ for (const moteur of MOTEURS) {
       assert.notDeepEqual((await lirePiece(srv, b, r1.corps.numero)).corps.donnees, d1);
     });
 
+    it('keeps version marks in creation order when sorted as text, past "Z"', async () => {
+      const a = await nouveauCompte(srv);
+      const premiere = (await numeroter(srv, a, demande(a, snapshot(1)))).corps;
+      const indices = [];
+      for (let i = 0; i < 27; i++) {
+        const r = await numeroter(srv, a, demande(a, snapshot(2 + i), { parent: premiere.numero }));
+        assert.equal(r.statut, 201, r.texte);
+        indices.push(r.corps.indice);
+      }
+      assert.deepEqual(indices.slice(0, 3), ['B', 'C', 'D']);
+      assert.deepEqual(indices.slice(-3), ['Z', 'ZB', 'ZC']);
+      assert.deepEqual([...indices].sort(), indices);
+      assert.equal(new Set(indices).size, indices.length);
+    });
+
     it('records the client\'s answer on the latest version only, and freezes a signed quote', async () => {
       const a = await nouveauCompte(srv);
       const p1 = (await numeroter(srv, a, demande(a, snapshot(1)))).corps;
@@ -165,6 +185,7 @@ for (const moteur of MOTEURS) {
         [creer(avec({ uid: `d${'A'.repeat(24)}` })), 400, 'uid_invalide'],
         [creer(avec({ uid: `d${'a'.repeat(24)}\n` })), 400, 'uid_invalide'],
         [creer(sans('donnees')), 400, 'donnees_invalides'],
+        [{ m: 'POST', chemin: '/api/pieces', brut: JSON.stringify(demande(a, d)).replace('"v":1', `"v":1,"x":${'['.repeat(100000)}${']'.repeat(100000)}`), jeton: a.jeton }, 400, 'json_trop_profond'],
         [creer(avec({ donnees: [d] })), 400, 'donnees_invalides'],
         [creer(demande(a, { ...d, lignes: [] })), 422, 'devis_vide'],
         [creer(demande(a, { ...d, lignes: undefined })), 422, 'devis_vide'],
@@ -214,11 +235,67 @@ for (const moteur of MOTEURS) {
       // A uid is an account's own: b may use a's.
       const memeUid = await numeroter(srv, b, demande(b, d, { uid: premiere.uid }));
       assert.equal(memeUid.statut, 201);
+
+      // The log names the paths, never a number, a client or a snapshot.
+      const journal = srv.journal();
+      assert.match(journal, /POST \/api\/pieces 201 /);
+      assert.match(journal, /GET \/api\/pieces\/\{numero\} 404 /);
+      assert.match(journal, /POST \/api\/pieces\/\{numero\}\/etat 400 /);
+      for (const secret of [p.numero, 'Dupont', 'Piscines du Sud', premiere.uid]) assert.ok(!journal.includes(secret), secret);
     });
   });
 }
 
+// The server under a clock of the test's own (tests/server/outils/horloge.c,
+// preloaded): the year of a number is read at the instant written in a file.
+function horlogeDeTest() {
+  const dossier = dossierTemporaire('qv-horloge-');
+  const lib = path.join(dossier, 'horloge.so');
+  execFileSync('cc', ['-shared', '-fPIC', '-O2', '-o', lib, path.join(import.meta.dirname, 'outils/horloge.c')]);
+  const fichier = path.join(dossier, 'maintenant');
+  return {
+    env: { LD_PRELOAD: lib, QV_HORLOGE: fichier },
+    regler: (iso) => fs.writeFileSync(fichier, String(Math.floor(Date.parse(iso) / 1000))),
+    nettoyer: () => fs.rmSync(dossier, { recursive: true, force: true }),
+  };
+}
+
 describe('numbering time zone', () => {
+  it('starts a new count at New Year in the configured zone; versions keep their root\'s year', async () => {
+    const horloge = horlogeDeTest();
+    const base = await nouvelleBase('sqlite');
+    const paris = await lancerServeur(base, { env: horloge.env });
+    try {
+      const a = await nouveauCompte(paris);
+      const numero = async (iso, parent) => {
+        horloge.regler(iso);
+        const r = await numeroter(paris, a, demande(a, snapshot(Math.random()), { parent }));
+        assert.equal(r.statut, 201, r.texte);
+        return r.corps.numero;
+      };
+      assert.equal(await numero('2026-12-31T22:58:00Z'), 'DEV-2026-0001'); // 23:58 in Paris
+      assert.equal(await numero('2026-12-31T22:59:59Z'), 'DEV-2026-0002');
+      assert.equal(await numero('2026-12-31T23:00:00Z'), 'DEV-2027-0001'); // midnight in Paris, still 2026 in UTC
+      assert.equal(await numero('2026-12-31T23:10:00Z', 'DEV-2026-0001'), 'DEV-2026-0001-B');
+      assert.equal(await numero('2027-01-01T09:00:00Z'), 'DEV-2027-0002');
+      assert.equal(await numero('2027-06-30T22:30:00Z'), 'DEV-2027-0003'); // summer time: 00:30 on 1 July
+      await paris.arreter();
+      // The same instant in a zone behind UTC still belongs to the old year.
+      const utc = await lancerServeur(base, { env: horloge.env, args: ['--time-zone', 'America/Sao_Paulo'] });
+      try {
+        horloge.regler('2028-01-01T02:00:00Z');
+        const r = await numeroter(utc, a, demande(a, snapshot(99)));
+        assert.equal(r.corps.numero, 'DEV-2027-0004');
+      } finally {
+        await utc.arreter();
+      }
+    } finally {
+      await paris.arreter();
+      base.nettoyer();
+      horloge.nettoyer();
+    }
+  });
+
   it('takes the year of a number in the configured time zone, and refuses an unknown zone', async () => {
     const base = await nouvelleBase('sqlite');
     try {
