@@ -219,3 +219,55 @@ etats.push(
     },
   },
 );
+
+// Numbered quotes: a device signed in on a server that does not answer. The
+// register shows its cached list of every kind of row, the signing date is
+// asked for, and a quote at 0 % VAT without reverse charge is refused before
+// any call.
+etats.push({
+  nom: 'devis numérotés : registre hors connexion, date de signature, numérotation refusée',
+  aller: async (page) => {
+    await page.evaluate(() => {
+      const srv = 'http://127.0.0.1:9';
+      localStorage.setItem('tovelisk-serveur', srv);
+      localStorage.setItem('quilventaro-abonnement', JSON.stringify({ jeton: 'j', client: '7', srv, gen: 'g', email: 'essai@exemple.fr' }));
+      const p = (numero, racine, indice, etat, le, client) => ({
+        numero, racine, indice, type: 'DEV', etat, etat_le: etat === 'emis' ? le : '2026-03-10', le,
+        resume: { client, chantier: 'Villa Les Pins', ht: 1000, ttc: 1200 },
+      });
+      const pieces = [
+        p('DEV-2026-0001', 'DEV-2026-0001', '', 'emis', '2026-02-01T09:00:00Z', 'Élodie Martin'),
+        p('DEV-2026-0001-B', 'DEV-2026-0001', 'B', 'signe', '2026-02-03T09:00:00Z', 'Élodie Martin'),
+        p('DEV-2026-0002', 'DEV-2026-0002', '', 'refuse', '2026-02-05T09:00:00Z', 'Jean Dupont'),
+        p('DEV-2026-0003', 'DEV-2026-0003', '', 'signe', '2026-02-07T09:00:00Z', 'SARL Bassins'),
+        p('DEV-2026-0004', 'DEV-2026-0004', '', 'emis', '2026-02-09T09:00:00Z', 'Marie Curie'),
+      ];
+      localStorage.setItem('qvt|' + srv + '|7|quilventaro-facturation',
+        JSON.stringify({ pieces, etatsFacturation: { 'DEV-2026-0003': 'partiel_attente', 'DEV-2026-0001-B': 'facture_payee' }, maj: '2026-03-01T10:00:00Z' }));
+    });
+    await page.reload({ timeout: 90000 });
+    await page.waitForFunction(() => document.documentElement.classList.contains('qv-pret') && window.__fact, null, { timeout: 90000 });
+    // The installer preferences' guide of a signed-in device, left for later.
+    await page.waitForSelector('#dlgPrefs[open]', { timeout: 5000 }).then(() => page.keyboard.press('Escape')).catch(() => {});
+    await frame(page, () => window.__fact.ouvrir());
+    await page.waitForFunction(() => document.getElementById('factMsg').textContent !== '', null, { timeout: 15000 }).catch(() => {});
+    await page.click('#factCorps tr[data-numero="DEV-2026-0004"] [data-fact-signe]').catch(() => {});
+    await page.fill('#factSigneDate', '').catch(() => {});
+    await page.click('[data-fact-valider]').catch(() => {});
+    await page.selectOption('#factFiltreEtat', 'facture_payee').catch(() => {});
+    await pause(page);
+    await page.selectOption('#factFiltreEtat', 'partiel_paye').catch(() => {});
+    await pause(page);
+    await frame(page, () => {
+      window.__navbas.aller('metre');
+      const p = window.__ecran.projet();
+      p.tarifs = { KVPPARTICU: 30 };
+      p.tva = '0';
+      p.ctype = 'part';
+      p.client = Object.assign(p.client || {}, { nom: 'Élodie Martin', mail: 'client@exemple.fr', adr: '3 rue des Lilas', ville: '69000 Lyon' });
+      window.__ecran.rafraichir();
+      document.getElementById('btnPdfDevis').click();
+    });
+    await pause(page, 500);
+  },
+});

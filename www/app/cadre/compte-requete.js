@@ -72,7 +72,9 @@
     return function requete(chemin, options) {
       var o = options || {};
       var methode = o.methode || (o.corps === undefined ? 'GET' : 'POST');
-      var donnees = chemin.indexOf('/api/donnees') === 0;
+      // Paths of the account's data: they carry the account number and need
+      // the account's own storage space.
+      var donnees = chemin.indexOf('/api/donnees') === 0 || chemin.indexOf('/api/pieces') === 0;
       try {
         verifier(donnees);
       } catch (e) {

@@ -388,12 +388,16 @@
   function projet() {
     return racine.QV_PROJET && racine.QV_PROJET.projet ? racine.QV_PROJET.projet() : null;
   }
-  function possible() {
+  // Signed in, in the account's own storage space, still current.
+  function espaceSain() {
     var s = session();
     var e = racine.QVT_ESPACE || {};
     return !!adresse() && !!s.jeton && e.mode === 'compte' && String(s.client) === String(e.client) &&
       e.srv === origineServeur() && String(s.gen) === String(e.gen) &&
-      (!racine.QVT_ESPACES || racine.QVT_ESPACES.aJour()) && racine.navigator.onLine !== false;
+      (!racine.QVT_ESPACES || racine.QVT_ESPACES.aJour());
+  }
+  function possible() {
+    return espaceSain() && racine.navigator.onLine !== false;
   }
   function saisieHorsCompte() {
     var a = doc.activeElement;
@@ -541,7 +545,7 @@
     outils.appendChild(b);
   }
 
-  racine.__compte = { ouvrir: ouvrir, fermer: fermer, adresse: adresse, requete: requete, entreprise: ent };
+  racine.__compte = { ouvrir: ouvrir, fermer: fermer, adresse: adresse, requete: requete, entreprise: ent, espaceSain: espaceSain };
   racine.__syn = {
     echanger: syn.echanger,
     encours: syn.encours,

@@ -933,7 +933,8 @@
       if (!ok) return null;
       const aNumeroter = liste((E.calcul || {}).devis).length ? P.numeroter(E.projet) : Promise.resolve(null);
       return aNumeroter.then((num) => {
-        if (num && num.numero) suite = ' · ' + T(num.nouvelleVersion ? 'Nouvelle version du devis {numero}' : 'Devis numéroté {numero}').replace('{numero}', num.numero);
+        // Only a number given now is told; an unchanged quote keeps its own quietly.
+        if (num && num.numero && num.nouveau !== false) suite = ' · ' + T(num.nouvelleVersion ? 'Nouvelle version du devis {numero}' : 'Devis numéroté {numero}').replace('{numero}', num.numero);
         return (devisSeul ? Promise.resolve(null) : photo3d()).then((image) => {
           let g;
           try { g = generer(devisSeul, image); } catch (e) {
@@ -943,7 +944,12 @@
           const blob = g.doc.output('blob');
           return P.enregistrer(g.nom, blob).then((r) => { dire(r.msg + (r.ok ? suite : ''), r.erreur); return r; });
         });
-      }, (e) => { dire(T('Le devis n’a pas pu être numéroté : {raison}').replace('{raison}', txt(e && e.message ? e.message : e)), true); return null; });
+      }, (e) => {
+        // A sign-in, network or storage-space failure speaks for itself.
+        const raison = T(txt(e && e.message ? e.message : e));
+        dire(e && e.brut ? raison : T('Le devis n’a pas pu être numéroté : {raison}').replace('{raison}', raison), true);
+        return null;
+      });
     }).finally(() => { enCours = false; });
   }
 
