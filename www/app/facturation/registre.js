@@ -44,7 +44,15 @@
     const t = txt(s);
     const m = /^(\d{4})-(\d{2})-(\d{2})$/.exec(t);
     const d = m ? new Date(Number(m[1]), Number(m[2]) - 1, Number(m[3]), 12) : new Date(t);
-    return isNaN(d.getTime()) ? t : d.toLocaleDateString(E.loc());
+    return isNaN(d.getTime()) ? t : formatDate().format(d);
+  }
+  // One formatter per language: making one for each row of a long register
+  // costs more than drawing the row.
+  let formateur = null;
+  function formatDate() {
+    const loc = E.loc();
+    if (!formateur || formateur.loc !== loc) formateur = { loc, f: new Intl.DateTimeFormat(loc) };
+    return formateur.f;
   }
   function message(t, erreur) {
     const el = $('factMsg');
