@@ -525,7 +525,7 @@ void installerApi(httplib::Server& s, Depot& depot, const Reglages& reglages) {
         std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t_debut).count();
     const bool connu = kChemins.count(req.path) > 0;
     std::fprintf(stderr, "%s %s %d %.1f ms\n", req.method.c_str(), connu ? req.path.c_str() : "(autre)", res.status,
-                 us / 1000.0);
+                 static_cast<double>(us) / 1000.0);
   });
 
   auto r = routes;
