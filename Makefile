@@ -24,7 +24,7 @@ EM_TOOLCHAIN := /usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake
 
 WIN    := $(BUILD)/windows
 
-.PHONY: FORCE setup build build-only wasm www native run serveur test bench fuzz clean windows windows-only setup-windows
+.PHONY: FORCE setup build build-only wasm www native sanitize run serveur test bench fuzz clean windows windows-only setup-windows
 
 setup:
 	@bash scripts/setup.sh
@@ -51,6 +51,18 @@ native:
 	@cmake -S . -B $(NATIVE) $(CMAKE_LAUNCHER) -DCMAKE_BUILD_TYPE=Release -DQV_BIN_DIR=$(CURDIR)/$(BUILD)/bin -DQV_WWW_DIR=$(CURDIR)/$(WWW) >/dev/null
 	@cmake --build $(NATIVE) -j$(JOBS)
 	@ln -sfn native/compile_commands.json $(BUILD)/compile_commands.json
+
+# The engine's GoogleTest suite built again under AddressSanitizer and
+# UndefinedBehaviorSanitizer, in its own tree, and run: any fault found stops
+# it with a report. Warnings are shown but do not stop this build (GCC warns
+# differently on sanitized code; the release build is the gate).
+SAN := $(BUILD)/asan
+sanitize:
+	@cmake -S . -B $(SAN) $(CMAKE_LAUNCHER) -DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=ON -DQV_WERROR=OFF \
+	  -DQV_BIN_DIR=$(CURDIR)/$(SAN)/bin >/dev/null
+	@cmake --build $(SAN) -j$(JOBS) --target engine_tests
+	ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1 \
+	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 $(SAN)/bin/engine_tests --gtest_brief=1
 
 # The Windows host and its installer, cross-built from the same sources (not
 # part of `make run`): $(WIN)/bin/tovelisk.exe and $(WIN)/Tovelisk-Setup.exe.

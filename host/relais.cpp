@@ -209,11 +209,11 @@ void Relais::traiter(const httplib::Request& req, httplib::Response& res, int co
 
   auto service = services_.find(cle);
   if (service == services_.end() || reste.find("..") != std::string::npos) return erreur(res, 404, "service");
-  const Origine& o = service->second;
+  const Origine& configure = service->second;
 
   std::string cible = nettoyerChemin("/" + reste);
   if (!reste.empty() && reste.back() == '/' && cible.back() != '/') cible += '/';
-  if (!o.valide || contientControle(cible) || !echappementsValides(cible) || contientControle(requete) ||
+  if (!configure.valide || contientControle(cible) || !echappementsValides(cible) || contientControle(requete) ||
       requete.find('#') != std::string::npos) {
     return erreur(res, 400, "url");
   }
@@ -224,11 +224,11 @@ void Relais::traiter(const httplib::Request& req, httplib::Response& res, int co
   e->connexion = connexion;
   e->limite = Horloge::now() + delai_;
 
-  const Adresse origine{o.https, o.hote, o.port, cible};
+  const Adresse origine{configure.https, configure.hote, configure.port, cible};
   const std::string autorisation = req.get_header_value("X-Authorization");
   const auto delai = delai_;
 
-  std::thread([e, configuree = o, origine, autorisation, delai] {
+  std::thread([e, configuree = configure, origine, autorisation, delai] {
     // Redirects are followed here, hop by hop, rather than by the client: the
     // service key goes only to the configured origin, and a hop from TLS to
     // plain HTTP ends the exchange as an unreachable service.
@@ -335,8 +335,8 @@ void Relais::traiter(const httplib::Request& req, httplib::Response& res, int co
         std::vector<std::string> lot;
         bool rompu = false;
         {
-          std::unique_lock<std::mutex> l(e->m);
-          if (!e->attendre(l, [&] { return !e->morceaux.empty() || e->fini; })) return false;
+          std::unique_lock<std::mutex> verrou(e->m);
+          if (!e->attendre(verrou, [&] { return !e->morceaux.empty() || e->fini; })) return false;
           for (auto& m : e->morceaux) lot.push_back(std::move(m));
           e->morceaux.clear();
           e->enAvance = 0;

@@ -440,7 +440,8 @@ void installerApi(httplib::Server& s, Depot& depot, const Reglages& reglages) {
         std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t_debut).count();
     std::string nom = "(autre)";
     connu(req.path, &nom);
-    std::fprintf(stderr, "%s %s %d %.1f ms\n", req.method.c_str(), nom.c_str(), res.status, us / 1000.0);
+    std::fprintf(stderr, "%s %s %d %.1f ms\n", req.method.c_str(), nom.c_str(), res.status,
+                 static_cast<double>(us) / 1000.0);
   });
 
   auto r = routes;

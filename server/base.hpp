@@ -32,8 +32,8 @@ using Lignes = std::vector<Ligne>;
 // the only part of it that goes to the log (messages may quote stored values).
 class ErreurBase : public std::runtime_error {
  public:
-  ErreurBase(std::string etat, bool passagere, const std::string& message)
-      : std::runtime_error(message), etat(std::move(etat)), passagere(passagere) {}
+  ErreurBase(std::string etatBase, bool estPassagere, const std::string& message)
+      : std::runtime_error(message), etat(std::move(etatBase)), passagere(estPassagere) {}
   std::string etat;
   bool passagere;
 };

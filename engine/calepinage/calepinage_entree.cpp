@@ -156,7 +156,7 @@ EntreeCalep entreeCalep(const Json& projet, const Json& calcul, const std::strin
     for (size_t i = 0; i < les.size(); ++i) {
       LeFondCalep lf;
       lf.lg = fini(lireNombre(les[i]));
-      lf.debut = std::max(0.0, std::min(i * pas, etendue - 0.01));
+      lf.debut = std::max(0.0, std::min(static_cast<double>(i) * pas, etendue - 0.01));
       lf.w = std::max(0.0, std::min(e.Wf, etendue - lf.debut));
       lf.d1 = run;
       e.fond.push_back(lf);

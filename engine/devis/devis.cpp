@@ -21,7 +21,7 @@ using saisie::Saisie;
 // ---- Prices -----------------------------------------------------------------
 
 LecteurPrix::LecteurPrix(const Json& projet, const std::string& loc, std::vector<std::string>& warns)
-    : projet_(projet), tarifs_(champ(projet, "tarifs")), loc_(loc), warns_(warns) {}
+    : tarifs_(champ(projet, "tarifs")), loc_(loc), warns_(warns) {}
 
 double LecteurPrix::grille(const std::string& cle, bool* present) {
   const Json* v = tarifs_ ? champ(*tarifs_, cle) : nullptr;
@@ -35,11 +35,11 @@ double LecteurPrix::lire(const Json& v, const std::string& ou, const std::string
     if (dits_.insert(ou + "\n" + cle + "\n" + sorte).second) warns_.push_back(message);
   };
   std::string lieu = cle.empty() ? ou : cle + " (" + ou + ")";
-  if (s.etat == Saisie::illisible) {
+  if (s.etat == Saisie::Etat::illisible) {
     dire("illisible", "Prix « " + s.brut + " » de " + lieu + " illisible : compté 0.");
     return 0;
   }
-  if (s.etat == Saisie::partiel && !saisie::uniteMonnaie(s.reste))
+  if (s.etat == Saisie::Etat::partiel && !saisie::uniteMonnaie(s.reste))
     dire("partiel", "Prix « " + s.brut + " » de " + lieu + " : seul " + formatNombre(s.v, loc_, 2) + " est retenu.");
   if (s.v < 0 && avertirNegatif)
     dire("negatif", "Prix négatif pour " + lieu + " (" + formatNombre(s.v, loc_, 2) + ") : vérifiez la saisie.");
@@ -277,7 +277,7 @@ void finirFournitures(std::vector<LigneFourniture>& rows, const Json& projet, Le
   for (auto& r : rows) {
     if (r.code != "ecouni" && r.code != "eco3D" && acc && saisie::defini(*acc, r.code)) {
       Saisie s = lireSaisie((*acc)[r.code]);
-      if (s.etat == Saisie::illisible)
+      if (s.etat == Saisie::Etat::illisible)
         warns.push_back("Quantité « " + s.brut + " » saisie pour " + r.code + " illisible : comptée 0.");
       r.qte = fini(s.v);
     }
@@ -334,9 +334,9 @@ Totaux totaux(const std::vector<LigneDevis>& lignes, const Json& projet, const s
   Totaux t;
   const Json* tva = champ(projet, "tva");
   Saisie s = tva ? lireSaisie(*tva) : Saisie{};
-  t.taux = s.etat == Saisie::vide ? 20 : fini(s.v);
-  if (s.etat == Saisie::illisible) warns.push_back("Taux de TVA « " + s.brut + " » illisible : TVA comptée à 0 %.");
-  if (s.etat == Saisie::partiel && !saisie::unitePourcent(s.reste))
+  t.taux = s.etat == Saisie::Etat::vide ? 20 : fini(s.v);
+  if (s.etat == Saisie::Etat::illisible) warns.push_back("Taux de TVA « " + s.brut + " » illisible : TVA comptée à 0 %.");
+  if (s.etat == Saisie::Etat::partiel && !saisie::unitePourcent(s.reste))
     warns.push_back("Taux de TVA « " + s.brut + " » : seul " + formatNombre(s.v, loc, 2) + " % est retenu.");
   if (t.taux < 0) {
     warns.push_back("Taux de TVA négatif (" + formatNombre(t.taux, loc, 2) + " %) : TVA comptée à 0 %.");

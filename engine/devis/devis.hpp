@@ -45,7 +45,6 @@ class LecteurPrix {
   const std::string& loc() const { return loc_; }
 
  private:
-  const Json& projet_;
   const Json* tarifs_;  // the grid, looked up once
   std::string loc_;
   std::vector<std::string>& warns_;

@@ -42,7 +42,7 @@ double avecTva(double x, double taux) { return fini(arrondiJs(arrondiJs(100 * x)
 double tauxTva(const Json& projet) {
   const Json* v = champ(projet, "tva");
   saisie::Saisie s = v ? saisie::lireSaisie(*v) : saisie::Saisie{};
-  if (s.etat == saisie::Saisie::vide) return 20;
+  if (s.etat == saisie::Saisie::Etat::vide) return 20;
   double t = fini(s.v);
   return t < 0 ? 0 : t;
 }

@@ -381,9 +381,9 @@ struct Calcul {
         for (int s = 1; s <= k; ++s)
           cache += std::max(0.0, std::min(m.S(s), longueur) - m.S(s - 1)) * std::max(0.0, T - std::max(o + z[s], b->p));
         if (cache > 0) {
-          std::string nb = rel.n(static_cast<double>(b->element + 1));
+          std::string plage = rel.n(static_cast<double>(b->element + 1));
           ligne(rel,
-                "Plage " + nb + (contreFace ? " : face avant cachée par l’escalier d’angle " : " : joue cachée par l’escalier d’angle ") +
+                "Plage " + plage + (contreFace ? " : face avant cachée par l’escalier d’angle " : " : joue cachée par l’escalier d’angle ") +
                     num(i),
                 std::string("− Σ marches contre la ") + (contreFace ? "face avant" : "joue") + " (" + rel.f(T - b->p) +
                     " m de haut)",
@@ -596,7 +596,8 @@ int compterEscaliers(const Json& items, size_t nb) {
 }
 
 ResultatElements surfacesElements(const Json& items, size_t nb, const ContexteElements& cx, Releve& rel) {
-  Calcul c{items, nb, cx, rel, {}, std::vector<EnLigne>(nb)};
+  Calcul c{items, nb, cx, rel, {}, {}};
+  c.enLigne.resize(nb);
   // In-line steps first: the bench they leave from shows the end they leave visible.
   for (size_t i = 0; i < nb; ++i) {
     const Placement& pl = cx.im.placements[i];

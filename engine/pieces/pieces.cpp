@@ -133,7 +133,7 @@ bool tvaValide(const std::string& brut) {
 double tauxTva(const Json& projet) {
   const Json* v = saisie::champ(projet, "tva");
   saisie::Saisie s = v ? saisie::lireSaisie(*v) : saisie::Saisie{};
-  if (s.etat == saisie::Saisie::vide) return 20;
+  if (s.etat == saisie::Saisie::Etat::vide) return 20;
   const double t = std::isfinite(s.v) ? s.v : 0;
   return t < 0 ? 0 : t;
 }
@@ -428,7 +428,7 @@ double instant(const std::string& s) {
       j < 1 || j > 31)
     return std::nan("");
   double ms = 0;
-  long long decalage = 0;
+  int decalage = 0;  // minutes
   size_t i = 10;
   if (i < s.size() && (s[i] == 'T' || s[i] == ' ')) {
     if (!nb(i + 1, 2, h) || s.size() < i + 6 || s[i + 3] != ':' || !nb(i + 4, 2, mi)) return std::nan("");

@@ -162,7 +162,7 @@ double developpeA(const Profil& pr, double x) {
 bool lesGeneraux(const BassinPose& b, const std::vector<Polygone>& empreintes, std::vector<PiecePose>& out) {
   const double r = kReserve;
   const Profil& pr = b.pr();
-  Plancher pl{b, {}, {}};
+  Plancher pl{b, {}, {}, {}};
   for (int k = 0; k < 13; ++k) pl.elargir[k] = r * std::sqrt(std::max(0.0, 1 - kDecalages[k] * kDecalages[k]));
   std::set<double> coupes = {-r, b.L + r};
   for (const auto& e : empreintes) {

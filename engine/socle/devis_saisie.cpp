@@ -72,15 +72,15 @@ Saisie lireSaisie(const Json& v) {
   if (v.is_number()) {
     double d = v.get<double>();
     if (!std::isfinite(d)) {
-      s.etat = Saisie::illisible;
+      s.etat = Saisie::Etat::illisible;
       return s;
     }
-    s.etat = Saisie::nombre;
+    s.etat = Saisie::Etat::nombre;
     s.v = d;
     return s;
   }
   if (!v.is_string()) {
-    s.etat = Saisie::illisible;
+    s.etat = Saisie::Etat::illisible;
     s.brut = v.dump();
     return s;
   }
@@ -115,12 +115,12 @@ Saisie lireSaisie(const Json& v) {
   }
   double val = lireTexte(s.brut);
   if (!chiffre || (val == 0 && !std::isfinite(std::strtod(t.substr(0, i).c_str(), nullptr)))) {
-    s.etat = Saisie::illisible;
+    s.etat = Saisie::Etat::illisible;
     return s;
   }
   s.v = val;
   s.reste = t.substr(i);
-  s.etat = s.reste.empty() ? Saisie::nombre : Saisie::partiel;
+  s.etat = s.reste.empty() ? Saisie::Etat::nombre : Saisie::Etat::partiel;
   return s;
 }
 

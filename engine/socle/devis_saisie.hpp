@@ -27,8 +27,8 @@ bool defini(const Json& o, const std::string& cle);
 
 // A typed figure and how it read.
 struct Saisie {
-  enum Etat { vide, nombre, partiel, illisible };
-  Etat etat = vide;
+  enum class Etat { vide, nombre, partiel, illisible };
+  Etat etat = Etat::vide;
   double v = 0;       // the value retained (0 for vide and illisible)
   std::string reste;  // partiel: what followed the number, blanks removed
   std::string brut;   // the text as typed (empty for a number)

@@ -73,7 +73,9 @@ TEST(Cadre, EntrepriseVerifiee) {
   for (const auto& c : cas) {
     Json r = cadre(Json{{"op", "entreprise"}, {"ent", Json{{c.champ, c.valeur}}}});
     EXPECT_EQ(r["erreurs"].contains(c.champ), c.erreur) << c.champ << " " << c.valeur << " " << r.dump();
-    if (c.erreur) EXPECT_FALSE(r["erreurs"][c.champ].get<std::string>().empty());
+    if (c.erreur) {
+      EXPECT_FALSE(r["erreurs"][c.champ].get<std::string>().empty());
+    }
   }
   Json r = cadre(Json{{"op", "entreprise"}, {"ent", Json{{"nom", "Bleu"}, {"siret", "  "}, {"adr", "1 rue"}}}});
   EXPECT_EQ(r["manques"], Json::parse(R"(["siret","ville","tel","mail","assur"])"));

@@ -256,7 +256,6 @@ TEST(CalculDecoupe, BandesDroites) {
 }
 
 TEST(CalculDecoupe, BandesDAngle) {
-  using P = qv::Piece;
   // Longest first, each strip as long as its first piece.
   qv::Paquet p = qv::emballerAngle({{1, 0.5}, {3, 0.5}, {2, 0.5}, {2.5, 1.5}}, 1.65);
   // The 3 m strip takes the three short pieces; the tall 2.5 m one opens its own.
@@ -354,7 +353,9 @@ TEST(CalculEntree, GardesSurLesValeursExtremes) {
     Json r = calc(c.projet);
     EXPECT_TRUE(fini(r)) << c.projet.dump().substr(0, 200);
     EXPECT_TRUE(r["lines"].is_array());
-    if (*c.message) EXPECT_TRUE(contient(r, c.message)) << c.projet.dump().substr(0, 200) << "\n" << r["warns"].dump();
+    if (*c.message) {
+      EXPECT_TRUE(contient(r, c.message)) << c.projet.dump().substr(0, 200) << "\n" << r["warns"].dump();
+    }
     for (const auto& d : r["decoupes"]) EXPECT_LE(d["nl"].get<double>(), 1e6);
   }
 }

@@ -28,7 +28,9 @@ void verifier(const Emballage& e, const std::vector<double>& lg, double RL, cons
     EXPECT_GE(b.reste, 0) << cas;
     EXPECT_LE(somme, b.capacite + 1e-6) << cas;
     EXPECT_NEAR(b.reste, std::max(0.0, b.capacite - somme), 1e-6) << cas;
-    if (RL > 0 && !b.surMesure && b.candidat < 0) EXPECT_EQ(b.capacite, RL) << cas;
+    if (RL > 0 && !b.surMesure && b.candidat < 0) {
+      EXPECT_EQ(b.capacite, RL) << cas;
+    }
   }
   for (size_t i = 0; i < lg.size(); ++i) EXPECT_EQ(vus[i], 1) << cas << " bande " << i;
 }

@@ -347,7 +347,9 @@ TEST(Dessins, SolAbaisseAuDelaDUnBacUnique) {
         bool seuil = bas && std::string(k) == "dallage" && std::fabs(loin) < 1e-4;
         if (bas && !seuil) EXPECT_GE(pres, -1e-4) << c.nom << " " << k << " " << r.dump();
         else EXPECT_LE(loin, 1e-4) << c.nom << " " << k << " " << r.dump();
-        if (bas) EXPECT_NEAR(r["d"].get<double>(), c.d, 1e-9) << c.nom;
+        if (bas) {
+          EXPECT_NEAR(r["d"].get<double>(), c.d, 1e-9) << c.nom;
+        }
       }
     }
     // The lawn: the square around the paving rectangle, whole.

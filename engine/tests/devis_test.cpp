@@ -108,10 +108,10 @@ TEST(Devis, ProfessionnelEtElements) {
     std::function<void(Json&, qv::EntreesDevis&)> regler;
     const char* code;
   } cas[] = {
-      {[](Json& p, qv::EntreesDevis&) { p["bab"] = true; }, "KVPSPROBAB"},
-      {[](Json&, qv::EntreesDevis& e) { e.forme = "libre"; }, "KVPSPROFL"},
-      {[](Json&, qv::EntreesDevis& e) { e.diamant = true; }, "KVPSPROTDP"},
-      {[](Json&, qv::EntreesDevis& e) { e.fondPlat = true; }, "KVPSPROFP"},
+      {[](Json& q, qv::EntreesDevis&) { q["bab"] = true; }, "KVPSPROBAB"},
+      {[](Json&, qv::EntreesDevis& ed) { ed.forme = "libre"; }, "KVPSPROFL"},
+      {[](Json&, qv::EntreesDevis& ed) { ed.diamant = true; }, "KVPSPROTDP"},
+      {[](Json&, qv::EntreesDevis& ed) { ed.fondPlat = true; }, "KVPSPROFP"},
   };
   for (const auto& c : cas) {
     auto pp = p;

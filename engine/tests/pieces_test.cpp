@@ -521,7 +521,9 @@ TEST(PiecesRegistre, EntreesInattendues) {
       const std::string texte = qv::appeler("pieces", args.dump());
       Json r = Json::parse(texte);
       ASSERT_TRUE(r.is_object()) << op << " " << v;
-      if (r.contains("erreur")) EXPECT_EQ(r["erreur"].get<std::string>().find("erreur interne"), std::string::npos) << op << " " << v << " " << texte;
+      if (r.contains("erreur")) {
+        EXPECT_EQ(r["erreur"].get<std::string>().find("erreur interne"), std::string::npos) << op << " " << v << " " << texte;
+      }
     }
   // A record whose client is not an object is numbered as one without client.
   Json p = projetDevis();

@@ -157,7 +157,9 @@ TEST(Projet, ModelesDesElementsEtGrilleDesTarifs) {
     Json e = qv::modeleElement(t, p);
     ASSERT_TRUE(e.is_object()) << t;
     EXPECT_EQ(e["type"], t);
-    if (e.contains("H")) EXPECT_EQ(e["H"], "1,35") << t;
+    if (e.contains("H")) {
+      EXPECT_EQ(e["H"], "1,35") << t;
+    }
   }
   EXPECT_TRUE(qv::modeleElement("", p).is_null());
   std::set<std::string> codes;

@@ -32,8 +32,6 @@ std::string chaine(const Json& o, const char* k) {
   return "";
 }
 
-std::string nombreTexte(double x) { return nombreJs(x); }
-
 std::regex re(const char* motif) { return std::regex(motif, std::regex::ECMAScript | std::regex::optimize); }
 
 bool cherche(const std::string& t, const std::regex& r) { return std::regex_search(t, r); }
@@ -240,8 +238,6 @@ Lecture lire(const Fichier& f) {
   l.enc = t.windows1252 ? "Windows-1252" : "UTF-8";
   return l;
 }
-
-Json liensCodes(const Liens& l) { return l.codes; }
 
 // Reverse look-up: article code -> first built-in code linked to it, in `codes` order.
 std::unordered_map<std::string, std::string> inverserCodes(const Json& codes) {

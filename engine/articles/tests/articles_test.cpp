@@ -75,7 +75,9 @@ TEST(ArticlesCodes, ClassificationOfBuiltInCodes) {
   EXPECT_FALSE(referentiel().trouver("F_autre"));
   EXPECT_FALSE(referentiel().trouver("F_ad_cgt")) << "the manufacturer has its own anti-slip range";
   for (const auto& c : referentiel().codes)
-    if (c.code.rfind("F_ad_", 0) == 0) EXPECT_EQ(c.sousFamille, "Membrane antidérapante") << c.code;
+    if (c.code.rfind("F_ad_", 0) == 0) {
+      EXPECT_EQ(c.sousFamille, "Membrane antidérapante") << c.code;
+    }
 }
 
 TEST(ArticlesCodes, ColourKeysReferencesAndGeneratedCodes) {
