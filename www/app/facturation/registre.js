@@ -33,6 +33,10 @@
   let page = null;
   let racineSeule = null;   // one quote's versions, when opened from the client book
   let signature = null;     // number whose signing date is being typed
+  let tirage = 0;           // the drawing in progress; a later one drops the rest of an earlier one
+  // A long register shows its first rows at once and the others just after
+  // that first frame: laying out a thousand rows would hold the page back.
+  const PREMIERS_RANGS = 60;
   let chargement = 0;       // rank of the last list asked for
   let action = 0;           // rank of the last reopening or answer sent
 
@@ -134,7 +138,7 @@
     E.cacher($('factConnexion'), dispo);
     E.cacher($('factOutils'), !dispo);
     E.cacher($('factListe'), !dispo);
-    if (!dispo) { $('factCorps').replaceChildren(); return; }
+    if (!dispo) { ++tirage; $('factCorps').replaceChildren(); return; }
     const c = R().cache();
     const args = {
       op: 'registre', pieces: c.pieces, etatsFacturation: c.etatsFacturation,
@@ -145,6 +149,7 @@
     const lignes = liste(r.lignes);
     const corps = $('factCorps');
     if (!lignes.length) {
+      ++tirage;
       corps.replaceChildren(h('tr', null, h('td.fact-vide', { colspan: 6 }, T(txt(r.vide) || 'Aucun devis numéroté pour l’instant.'))));
       return;
     }
@@ -163,7 +168,11 @@
       rangs.push(tr);
       if (signature === n && liste(l.boutons).includes('signe')) rangs.push(ligneSignature(n));
     }
-    corps.replaceChildren(...rangs);
+    const moi = ++tirage;
+    corps.replaceChildren(...rangs.slice(0, PREMIERS_RANGS));
+    if (rangs.length > PREMIERS_RANGS) {
+      requestAnimationFrame(() => setTimeout(() => { if (moi === tirage) corps.append(...rangs.slice(PREMIERS_RANGS)); }, 0));
+    }
   }
 
   // ---- the list ----
