@@ -12,7 +12,7 @@ import path from 'node:path';
 import { createRequire } from 'node:module';
 
 import { ORIGINE, auMetre, launchBrowser, openPage, startHost, stopHost, dossierTemporaire } from './lib.mjs';
-import { texteDuPdf } from './page-fichier.mjs';
+import { poser as poserSur, texteDuPdf } from './page-fichier.mjs';
 import { lancerServeur, nouvelleBase, appel, fiche } from '../server/lib.mjs';
 
 const require = createRequire(import.meta.url);
@@ -67,14 +67,7 @@ describe('numbered quotes on a signed-in device', () => {
   });
 
   // The project's fields merged over the live record, then a whole redraw.
-  const poser = (m) => page.evaluate((x) => {
-    const p = window.__ecran.projet();
-    for (const [k, v] of Object.entries(x)) {
-      if (v && typeof v === 'object' && !Array.isArray(v) && p[k] && typeof p[k] === 'object') Object.assign(p[k], v);
-      else p[k] = v;
-    }
-    window.__ecran.rafraichir();
-  }, m);
+  const poser = (m) => poserSur(page, m);
   // A signed-in device without preferences opens their guide once, when no
   // other dialog is open: it is left with Escape wherever it shows up.
   async function sansGuide() {
