@@ -37,6 +37,16 @@ async function echangerEntreprise(page) {
   }
 }
 
+// A data exchange of our own run to its end: one started by the page's timers
+// answers false at once and may already have passed the last change.
+async function echangerDonnees(page) {
+  const fin = Date.now() + 60000;
+  while (!(await page.evaluate(() => window.__syn.echanger()))) {
+    assert.ok(Date.now() < fin, 'the data exchange never completed');
+    await new Promise((r) => setTimeout(r, 300));
+  }
+}
+
 async function seConnecter(page, email, mdp) {
   const carte = page.locator('.cpt-connexion');
   await carte.getByLabel('E-mail', { exact: true }).first().fill(email);
@@ -127,11 +137,13 @@ describe('account page and sync between two devices', () => {
     assert.equal(await pb.evaluate(() => window.__syn.S().ent.nom), 'Piscines du Lac');
 
     // A change on B reaches A at A's next exchange; A's own unsent change is kept.
-    await pb.evaluate(() => { window.__syn.S().H = 1.6; window.__syn.save(); return window.__syn.echanger(); });
-    await pa.evaluate(() => { window.__syn.S().l = 5.5; window.__syn.save(); return window.__syn.echanger(); });
+    await pb.evaluate(() => { window.__syn.S().H = 1.6; window.__syn.save(); });
+    await echangerDonnees(pb);
+    await pa.evaluate(() => { window.__syn.S().l = 5.5; window.__syn.save(); });
+    await echangerDonnees(pa);
     const [sa, sb] = await Promise.all([pa, pb].map((p) => p.evaluate(() => ({ H: window.__syn.S().H, l: window.__syn.S().l }))));
     assert.deepEqual(sa, { H: 1.6, l: 5.5 });
-    await pb.evaluate(() => window.__syn.echanger());
+    await echangerDonnees(pb);
     assert.deepEqual(await pb.evaluate(() => ({ H: window.__syn.S().H, l: window.__syn.S().l })), { H: 1.6, l: 5.5 });
     assert.ok(sb);
 
