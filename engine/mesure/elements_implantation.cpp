@@ -38,11 +38,13 @@ int nombreMarches(const Json& el, const std::string& type) {
 
 int marchesPosees(const Json& items) {
   if (!items.is_array()) return 0;
-  std::vector<Element> v;
+  int total = 0;
   const size_t nb = std::min(items.size(), static_cast<size_t>(kElementsMax));
-  v.reserve(nb);
-  for (size_t i = 0; i < nb; ++i) v.push_back(lireElement(items[i]));
-  return marchesPosees(v);
+  for (size_t i = 0; i < nb; ++i) {
+    const std::string t = typeElement(items[i]);
+    if (traits(typeDe(t)).parMarche) total += nombreMarches(items[i], t);
+  }
+  return total;
 }
 
 Marches geometrieMarches(const Json& el, const std::string& type, int n, double H) {

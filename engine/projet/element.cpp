@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <unordered_map>
 
 #include "champs.hpp"
 #include "nombres.hpp"
@@ -102,6 +104,24 @@ struct ChampSwitch {
 };
 const ChampSwitch kSwitches[] = {{"droites", &Element::droites}, {"ad", &Element::ad}, {"detail", &Element::detail}};
 
+// Where each field of an element goes, found by its name in one look-up.
+struct Cible {
+  enum class Sorte : unsigned char { figure, texte, interrupteur, gis, hcs } sorte;
+  size_t indice;
+};
+const std::unordered_map<std::string_view, Cible>& cibles() {
+  static const std::unordered_map<std::string_view, Cible> k = [] {
+    std::unordered_map<std::string_view, Cible> m;
+    for (size_t i = 0; i < kNbFigures; ++i) m.emplace(kFigures[i].nom, Cible{Cible::Sorte::figure, i});
+    for (size_t i = 0; i < std::size(kTextes); ++i) m.emplace(kTextes[i].nom, Cible{Cible::Sorte::texte, i});
+    for (size_t i = 0; i < std::size(kSwitches); ++i) m.emplace(kSwitches[i].nom, Cible{Cible::Sorte::interrupteur, i});
+    m.emplace("gis", Cible{Cible::Sorte::gis, 0});
+    m.emplace("hcs", Cible{Cible::Sorte::hcs, 0});
+    return m;
+  }();
+  return k;
+}
+
 // An entry of a per-step list: given when neither null nor a blank text.
 std::vector<std::optional<double>> listeSaisie(const Json* v) {
   std::vector<std::optional<double>> out;
@@ -160,34 +180,22 @@ Element lireElement(const Json& el) {
   e.ad = e.type == TypeElement::plage;
   bool hRefDonne = false;
   if (el.is_object()) {
+    const auto& table = cibles();
     for (auto it = el.begin(); it != el.end(); ++it) {
-      const std::string& k = it.key();
+      auto c = table.find(std::string_view(it.key()));
+      if (c == table.end()) continue;
       const Json* v = &*it;
-      bool vu = false;
-      for (size_t i = 0; i < kNbFigures; ++i)
-        if (k == kFigures[i].nom) {
-          e.*kFigures[i].membre = lireFigure(v, d[i]);
-          vu = true;
+      const size_t i = c->second.indice;
+      switch (c->second.sorte) {
+        case Cible::Sorte::figure: e.*kFigures[i].membre = lireFigure(v, d[i]); break;
+        case Cible::Sorte::texte:
+          e.*kTextes[i].membre = texteValeur(v, e.*kTextes[i].membre);
+          if (kTextes[i].membre == &Element::hRef) hRefDonne = v->is_string() || v->is_number() || v->is_boolean();
           break;
-        }
-      if (vu) continue;
-      for (const auto& t : kTextes)
-        if (k == t.nom) {
-          e.*t.membre = texteValeur(v, e.*t.membre);
-          if (t.membre == &Element::hRef) hRefDonne = v->is_string() || v->is_number() || v->is_boolean();
-          vu = true;
-          break;
-        }
-      if (vu) continue;
-      for (const auto& s : kSwitches)
-        if (k == s.nom) {
-          e.*s.membre = vraiValeur(v, e.*s.membre);
-          vu = true;
-          break;
-        }
-      if (vu) continue;
-      if (k == "gis") e.gis = listeSaisie(v);
-      else if (k == "hcs") e.hcs = listeSaisie(v);
+        case Cible::Sorte::interrupteur: e.*kSwitches[i].membre = vraiValeur(v, e.*kSwitches[i].membre); break;
+        case Cible::Sorte::gis: e.gis = listeSaisie(v); break;
+        case Cible::Sorte::hcs: e.hcs = listeSaisie(v); break;
+      }
     }
   }
   // The height of a straight step against the bench front is taken from the bench top.
@@ -214,19 +222,35 @@ int marchesPosees(const std::vector<Element>& elements) {
   return total;
 }
 
-double Marches::S(int k) const {
+namespace {
+
+// Sum of the first k values, from the running sums when they are there.
+double premiers(const std::vector<double>& v, const std::vector<double>& cumul, int k) {
+  if (k <= 0) return 0;
+  const size_t n = std::min(static_cast<size_t>(k), v.size());
+  if (cumul.size() == v.size() + 1) return cumul[n];
   double s = 0;
-  for (int i = 0; i < k && i < static_cast<int>(girons.size()); ++i) s += girons[static_cast<size_t>(i)];
+  for (size_t i = 0; i < n; ++i) s += v[i];
   return s;
 }
 
-double Marches::Dk(int k) const {
+std::vector<double> cumul(const std::vector<double>& v) {
+  std::vector<double> c(v.size() + 1, 0.0);
   double s = 0;
-  for (int i = 0; i < k && i < static_cast<int>(contre.size()); ++i) s += contre[static_cast<size_t>(i)];
-  return s;
+  for (size_t i = 0; i < v.size(); ++i) c[i + 1] = (s += v[i]);
+  return c;
 }
 
+}  // namespace
+
+double Marches::S(int k) const { return premiers(girons, cumulGirons_, k); }
+double Marches::Dk(int k) const { return premiers(contre, cumulContre_, k); }
 double Marches::total() const { return Dk(static_cast<int>(contre.size())); }
+
+void Marches::cumuler() {
+  cumulGirons_ = cumul(girons);
+  cumulContre_ = cumul(contre);
+}
 
 Marches geometrieMarches(const Element& el, TypeElement comme, int n, double H, bool detail) {
   Marches m;
@@ -252,6 +276,7 @@ Marches geometrieMarches(const Element& el, TypeElement comme, int n, double H, 
     for (double& v : m.girons) v = borner(v, -1e9, 1e9);
     for (double& v : m.contre) v = borner(v, -1e9, 1e9);
   }
+  m.cumuler();
   return m;
 }
 

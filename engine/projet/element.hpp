@@ -121,6 +121,12 @@ struct Marches {
   double S(int k) const;       // sum of the first k treads
   double Dk(int k) const;      // sum of the first k risers
   double total() const;        // sum of all risers
+  // Keeps the running sums of both lists, added in list order as S and Dk
+  // add them (so the same figures): called once the lists are final.
+  void cumuler();
+
+ private:
+  std::vector<double> cumulGirons_, cumulContre_;  // [k]: sum of the first k
 };
 // `comme` is the kind the steps are drawn as; `detail` false gives the
 // even steps whatever the element holds.
