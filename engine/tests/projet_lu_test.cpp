@@ -204,8 +204,8 @@ TEST(ProjetLu, FormesDuProjetRecu) {
 TEST(ProjetLu, ModelesEtDefautsDesElementsSontUneTable) {
   const Json projet{{"h1", 1.4}};
   for (const std::string& type : qv::typesElements()) {
-    const Json modele = qv::modeleElement(type, projet);
-    const qv::Element lu = qv::lireElement(modele), vide = qv::lireElement(Json{{"type", type}});
+    const Json modele = qv::modeleElement(type, projet), seul{{"type", type}};
+    const qv::Element lu = qv::lireElement(modele), vide = qv::lireElement(seul);
     ASSERT_EQ(lu.type, qv::typeDe(type)) << type;
     EXPECT_EQ(lu.traits().code, type);
     for (const auto& m : lu.traits().modele) {
