@@ -1,5 +1,5 @@
-// The plan's inputs, read from the repaired record and the finished
-// calculation; the element pieces; the engine entry.
+// The plan's inputs, read from the record read once from its repaired form
+// and the finished calculation; the element pieces; the engine entry.
 #include "maths.hpp"
 #include "calepinage_entree.hpp"
 
@@ -9,7 +9,6 @@
 
 #include "champs.hpp"
 #include "catalogue.hpp"
-#include "elements.hpp"
 #include "forme.hpp"
 #include "nombres.hpp"
 #include "plan_geo.hpp"
@@ -78,19 +77,22 @@ const Json* zoneRouleaux(const Json& calcul, const std::string& zone) {
 }
 
 // The element's name as its surface lines begin.
-std::string nomElement(const Json& it, const std::string& type, size_t i) {
+std::string nomElement(const Element& el, size_t i) {
   std::string n = std::to_string(i + 1);
-  if (type == "droit") return "Escalier droit " + n;
-  if (type == "angle") return "Escalier d’angle " + n;
-  if (type == "roman") return "Escalier roman inversé " + n;
-  if (type == "romanExt") return "Escalier roman extérieur " + n;
-  if (type == "droitExt") return "Escalier droit extérieur " + n;
-  if (type == "poly") return "Escalier polyester " + n;
-  if (type == "plage") return "Plage " + n;
-  if (type == "coffre") return "Mur de coffre " + n;
-  if (type == "bac") return "Bac de débordement " + n;
-  std::string nom = texte(it, "nom");
-  return sansBlancs(nom).empty() ? "Surface libre" : nom;
+  switch (el.type) {
+    case TypeElement::droit: return "Escalier droit " + n;
+    case TypeElement::angle: return "Escalier d’angle " + n;
+    case TypeElement::roman: return "Escalier roman inversé " + n;
+    case TypeElement::romanExt: return "Escalier roman extérieur " + n;
+    case TypeElement::droitExt: return "Escalier droit extérieur " + n;
+    case TypeElement::poly: return "Escalier polyester " + n;
+    case TypeElement::plage: return "Plage " + n;
+    case TypeElement::coffre: return "Mur de coffre " + n;
+    case TypeElement::bac: return "Bac de débordement " + n;
+    case TypeElement::libre:
+    case TypeElement::inconnu: break;
+  }
+  return sansBlancs(el.nom).empty() ? "Surface libre" : el.nom;
 }
 
 }  // namespace
@@ -101,19 +103,36 @@ std::string identiteMembrane(const std::string& gamme, const std::string& colori
   return gamme + "|" + c + "|" + laize;
 }
 
-EntreeCalep entreeCalep(const Json& projet, const Json& calcul, const std::string& lang, const std::string& loc) {
+std::vector<Element> elementsMesures(const Projet& projet, const Json& calcul) {
+  const std::vector<Element>& liste = projet.elements.liste;
+  std::vector<Element> v(liste.begin(), liste.begin() + static_cast<std::ptrdiff_t>(projet.elements.calcules));
+  // A run that stopped before its elements (an internal failure) gives none.
+  if (!sous(sous(calcul, "calep"), "items").is_array()) return v;
+  const Json& hAuto = sous(calcul, "hAuto");
+  const Json& jAuto = sous(calcul, "jAuto");
+  for (size_t i = 0; i < v.size(); ++i) {
+    Element& el = v[i];
+    if (!el.source || !el.source->is_object()) continue;
+    if (hAuto.is_array() && i < hAuto.size() && !hAuto[i].is_null()) el.H = lireFigure(&hAuto[i], 0);
+    if (jAuto.is_array() && i < jAuto.size() && !jAuto[i].is_null()) el.joues = lireFigure(&jAuto[i], 0);
+  }
+  return v;
+}
+
+EntreeCalep entreeCalep(const Projet& projet, const Json& calcul, const std::string& lang, const std::string& loc) {
+  const Json& record = projet.json();
   EntreeCalep e;
   e.lang = langueNormalisee(lang);
   e.loc = loc;
   const Json& calep = sous(calcul, "calep");
   const Json& prof = sous(calcul, "prof");
-  e.shape = texte(prof, "forme", texte(projet, "shape", "rect"));
+  e.shape = texte(prof, "forme", code(projet.bassin.forme));
   e.fondPlat = texte(prof, "fond") == "plat";
   e.L = fini(nombre(prof, "L")), e.l = fini(nombre(prof, "l")), e.Dv = fini(nombre(prof, "Dv"));
   e.W = fini(nombre(calep, "W")), e.Wf = fini(nombre(calep, "Wf"));
   e.rec = fini(nombre(calep, "rec")), e.pied = fini(nombre(calep, "pied"));
   e.acc = fini(nombre(calep, "acc")), e.deb = fini(nombre(calep, "deb"));
-  e.RL = fini(nombre(projet, "rouleau"));
+  e.RL = fini(projet.membranes.rouleau.v);
   const Json& dia = sous(calep, "diamant");
   e.diamant = dia.is_string() && dia.get<std::string>() == "ovale" ? 2 : (dia.is_boolean() && dia.get<bool>() ? 1 : 0);
   e.fondSens = texte(calep, "fondSens", "long") == "larg" ? "larg" : "long";
@@ -121,7 +140,7 @@ EntreeCalep entreeCalep(const Json& projet, const Json& calcul, const std::strin
   e.regleMurs = regle(regles, "murs");
   e.regleFond = regle(regles, "fond");
   e.regleAd = regle(regles, "ad");
-  e.client = texte(sous(projet, "client"), "nom");
+  e.client = projet.client ? texte(*projet.client, "nom") : "";
 
   // Floor strips: the detailed diamond list, else the strips cut short by
   // benches, else the plain lengths laid side by side.
@@ -179,13 +198,13 @@ EntreeCalep entreeCalep(const Json& projet, const Json& calcul, const std::strin
   }
 
   // Groups: walls (and floor when it is the same membrane), floor, anti-slip.
-  ChoixZone zMurs = choixZone(projet, "murs"), zFond = choixZone(projet, "fond");
-  e.memeMembrane = calcul.contains("sameMemb") ? vrai(calcul, "sameMemb") : memeMembrane(zMurs, zFond);
+  const ChoixZone &zMurs = projet.membranes.murs, &zFond = projet.membranes.fond;
+  e.memeMembrane = calcul.contains("sameMemb") ? vrai(calcul, "sameMemb") : projet.membranes.meme;
   double rouleau = e.RL;
   auto groupeZone = [&](GroupeEntree& g, const char* k, const std::string& zone, const ChoixZone& z, double lz) {
     g.k = k;
     g.zone = zone;
-    g.nom = libelleMembrane(projet, k, loc);
+    g.nom = libelleMembrane(record, k, loc);
     g.cle = identiteMembrane(z.g, z.c, z.cl, z.lz);
     g.lz = lz;
     const Json* rz = zoneRouleaux(calcul, zone);
@@ -196,19 +215,19 @@ EntreeCalep entreeCalep(const Json& projet, const Json& calcul, const std::strin
   groupeZone(e.fondG, "fond", "Fond", zFond, e.Wf);
   e.ad.k = "ad";
   e.ad.zone = "Antidérapant";
-  e.ad.nom = libelleAd(projet);
-  e.ad.cle = "ad|" + fabProjet(projet) + "|" + colorisAd(projet) + "|1.65";
+  e.ad.nom = libelleAd(record);
+  e.ad.cle = "ad|" + fabProjet(record) + "|" + colorisAd(record) + "|1.65";
   e.ad.lz = 1.65;
   e.ad.RL = rouleau;
   e.ad.metre = rouleau > 0 ? plafondRouleaux(fini(nombre(calcul, "matAD")) / (1.65 * rouleau)) : 0;
 
-  piecesElements(projet, calcul, e);
+  const std::vector<Element> elements = elementsMesures(projet, calcul);
+  piecesElements(projet, elements, calcul, e);
 
   // Element outlines in plan, one entry per polygon, named as the element.
-  const Json& items = sous(projet, "items");
-  std::vector<std::vector<Polygone>> emp = empreintes(projet, calcul);
-  for (size_t i = 0; i < emp.size() && items.is_array() && i < items.size(); ++i) {
-    std::string nom = nomElement(items[i], typeElement(items[i]), i);
+  std::vector<std::vector<Polygone>> emp = empreintes(record, calcul);
+  for (size_t i = 0; i < emp.size() && i < elements.size(); ++i) {
+    std::string nom = nomElement(elements[i], i);
     for (const auto& poly : emp[i]) {
       Json pts = Json::array();
       for (const auto& pt : poly) pts.push_back(Json::array({pt.x, pt.y}));
@@ -249,10 +268,6 @@ struct Fabrique {
   }
 };
 
-double hauteurElement(const Json& el, const Json& prof) {
-  return champ(el, "H").is_null() ? fini(nombre(prof, "h1")) : fini(nombre(el, "H"));
-}
-
 // Sum of the surfaces of the lines that begin with `prefixe`, deductions aside.
 double aireLignes(const Json& lines, const std::string& prefixe) {
   double s = 0;
@@ -270,36 +285,31 @@ std::string deux(const EntreeCalep& e, double x) { return formatNombre(fini(x), 
 
 }  // namespace
 
-void piecesElements(const Json& projet, const Json& calcul, EntreeCalep& e) {
-  const Json& calep = sous(calcul, "calep");
-  const Json& prof = sous(calcul, "prof");
-  const Json* items = &sous(calep, "items");
-  if (!items->is_array()) items = &sous(projet, "items");
-  if (!items->is_array()) return;
-  ChoixZone zFond = choixZone(projet, "fond");
-  bool fondAD = fondAntiderapant(zFond.g, projet);
-  bool adGirons = vrai(projet, "adGirons", true) && !fondAD;
+void piecesElements(const Projet& projet, const std::vector<Element>& elements, const Json& calcul, EntreeCalep& e) {
+  const double h1 = fini(nombre(sous(calcul, "prof"), "h1"));
+  bool fondAD = projet.membranes.fondAntiderapant;
+  bool adGirons = projet.pose.adGirons && !fondAD;
   const std::string groupeGirons = adGirons ? "ad" : "fond";
   const bool girTournables = adGirons ? e.regleAd.rotationAutorisee : e.regleFond.rotationAutorisee;
   const Json& plages = sous(calcul, "plages");
   const Json& lines = sous(calcul, "lines");
   const double rac2 = std::sqrt(2.0);
-  size_t nb = std::min<size_t>(items->size(), kElementsMax);
+  const size_t nb = std::min<size_t>(elements.size(), kElementsMax);
 
   for (size_t i = 0; i < nb; ++i) {
-    const Json& it = (*items)[i];
-    std::string type = typeElement(it);
+    const Element& it = elements[i];
+    const TypeElement type = it.type;
     ElementCalep el;
     el.i = static_cast<int>(i);
-    el.nom = nomElement(it, type, i);
+    el.nom = nomElement(it, i);
     Fabrique fb{e, el};
-    double H = hauteurElement(it, prof);
-    if (type == "droit") {
-      int n = nombreMarches(it, type);
+    double H = fini(it.hauteur(h1));
+    if (type == TypeElement::droit) {
+      int n = nombreMarches(it);
       Marches m = geometrieMarches(it, type, n, H);
-      double w = champElement(it, "w"), hc = champElement(it, "hc");
+      double w = it.w.v, hc = it.hc.v;
       std::vector<double> contre;
-      if (vrai(it, "detail")) {
+      if (it.detail) {
         for (int k = 1; k <= n && k < static_cast<int>(m.contre.size()); ++k) contre.push_back(m.contre[k]);
       } else if (n > 0) {
         contre.push_back(std::max(hc, H - n * hc));
@@ -308,21 +318,21 @@ void piecesElements(const Json& projet, const Json& calcul, EntreeCalep& e) {
       for (size_t k = 0; k < contre.size(); ++k) fb.verticale("contremarche " + std::to_string(k + 1), w, contre[k]);
       for (int k = 0; k < n; ++k)
         fb.dessus("dessus de marche " + std::to_string(k + 1), w, m.girons[k], groupeGirons, girTournables);
-      int j = static_cast<int>(borner(compte(it, "joues", 0), 0, 2));
+      int j = static_cast<int>(borner(it.joues.compte(), 0, 2));
       for (int k = 0; k < j; ++k) fb.aDetourer("joue (rectangle à détourer)", m.S(n), H, 0.10, "murs");
-    } else if (type == "angle") {
-      int k = nombreMarches(it, type);
+    } else if (type == TypeElement::angle) {
+      int k = nombreMarches(it);
       Marches m = geometrieMarches(it, type, k, H);
       auto z = [&](int idx) { return idx > k ? H : std::max(0.0, H - (m.Dk(k) - m.Dk(idx - 1))); };
       for (int idx = 1; idx <= k; ++idx)
         fb.verticale("contremarche " + std::to_string(idx), m.S(idx) * rac2, z(idx + 1) - z(idx));
       for (int idx = 1; idx <= k; ++idx)
         fb.dessus("dessus de marche " + std::to_string(idx), m.S(idx) * rac2, m.girons[idx - 1] / rac2, groupeGirons);
-    } else if (type == "roman") {
-      int k = nombreMarches(it, type);
+    } else if (type == TypeElement::roman) {
+      int k = nombreMarches(it);
       Marches m = geometrieMarches(it, type, k, H);
-      double R = champElement(it, "R");
-      bool demi = champElement(it, "angle") >= 135;
+      double R = it.R.v;
+      bool demi = it.angle.v >= 135;
       double theta = demi ? kPi : kPi / 2;
       for (int idx = 1; idx <= k; ++idx)
         fb.verticale("contremarche courbe " + std::to_string(idx), theta * m.S(idx), m.contre[idx - 1]);
@@ -330,13 +340,13 @@ void piecesElements(const Json& projet, const Json& calcul, EntreeCalep& e) {
         fb.aDetourer("dessus de marches (demi-disque à détourer)", 2 * R, R, 0.01, groupeGirons);
       else
         fb.aDetourer("dessus de marches (quart de disque à détourer)", R, R, 0.01, groupeGirons);
-    } else if (type == "romanExt") {
-      int k = nombreMarches(it, type);
+    } else if (type == TypeElement::romanExt) {
+      int k = nombreMarches(it);
       Marches m = geometrieMarches(it, type, k, H);
-      double R = champElement(it, "R");
+      double R = it.R.v;
       for (int idx = 1; idx <= k; ++idx) {
         double rho = R - m.S(idx - 1);
-        if (vrai(it, "droites", true)) {
+        if (it.droites) {
           if (idx >= 2)
             fb.verticale("contremarche droite " + std::to_string(idx), 2 * std::sqrt(std::max(0.0, R * R - rho * rho)),
                          m.contre[idx - 1]);
@@ -344,7 +354,7 @@ void piecesElements(const Json& projet, const Json& calcul, EntreeCalep& e) {
           fb.verticale("contremarche courbe " + std::to_string(idx), kPi * rho, m.contre[idx - 1]);
         }
       }
-      if (vrai(it, "droites", true) && R > 0) {
+      if (it.droites && R > 0) {
         for (int idx = 1; idx <= k; ++idx) {
           double rho = R - m.S(idx - 1);
           double arc = 2 * R * (qv::arcsinus(std::min(1.0, std::max(0.0, rho / R))) -
@@ -353,16 +363,16 @@ void piecesElements(const Json& projet, const Json& calcul, EntreeCalep& e) {
         }
       }
       fb.aDetourer("dessus de marches (demi-disque à détourer)", 2 * R, R, 0.01, groupeGirons);
-    } else if (type == "droitExt") {
-      int k = nombreMarches(it, type);
+    } else if (type == TypeElement::droitExt) {
+      int k = nombreMarches(it);
       Marches m = geometrieMarches(it, type, k, H);
-      double w = champElement(it, "w");
+      double w = it.w.v;
       for (int idx = 1; idx <= k; ++idx) fb.verticale("contremarche " + std::to_string(idx), w, m.contre[idx - 1]);
       for (int idx = 1; idx <= k; ++idx)
         fb.dessus("dessus de marche " + std::to_string(idx), w, m.girons[idx - 1], groupeGirons);
       for (int j = 0; j < 2; ++j) fb.aDetourer("joue (rectangle à détourer)", m.S(k), m.Dk(k), 0.10, "murs");
-    } else if (type == "plage") {
-      double la = champElement(it, "la"), lb = champElement(it, "lb"), p = champElement(it, "p");
+    } else if (type == TypeElement::plage) {
+      double la = it.la.v, lb = it.lb.v, p = it.p.v;
       double fa = std::max(0.0, H - p);
       std::vector<double> morceaux;
       bool implantee = false;
@@ -376,7 +386,8 @@ void piecesElements(const Json& projet, const Json& calcul, EntreeCalep& e) {
               if (mc.is_array() && mc.size() >= 2) morceaux.push_back(lireNombre(mc[1]) - lireNombre(mc[0]));
         }
       if (!implantee) morceaux = {la};
-      std::string gDessus = vrai(it, "ad") && !fondAD ? "ad" : "fond";
+      // The top in anti-slip unless the bench says otherwise, as it is measured.
+      std::string gDessus = it.ad && !fondAD ? "ad" : "fond";
       for (size_t m = 0; m < morceaux.size(); ++m) {
         std::string suffixe = morceaux.size() > 1 ? " (morceau " + std::to_string(m + 1) + "/" +
                                                         std::to_string(morceaux.size()) + ")"
@@ -384,17 +395,17 @@ void piecesElements(const Json& projet, const Json& calcul, EntreeCalep& e) {
         fb.dessus("dessus" + suffixe, morceaux[m], lb, gDessus);
         fb.verticale("face avant" + suffixe, morceaux[m], fa);
       }
-      int j = static_cast<int>(borner(compte(it, "joues", 0), 0, 2));
+      int j = static_cast<int>(borner(it.joues.compte(), 0, 2));
       for (int k = 0; k < j; ++k) fb.verticale("joue", lb, fa);
-    } else if (type == "coffre") {
-      double lm = champElement(it, "lm"), hm = champElement(it, "hm"), ep = champElement(it, "e");
+    } else if (type == TypeElement::coffre) {
+      double lm = it.lm.v, hm = it.hm.v, ep = it.e.v;
       fb.verticale("face", lm, hm);
       fb.verticale("face", lm, hm);
       fb.dessus("arase", lm, ep, "fond");
-    } else if (type == "bac") {
-      double lbac = champElement(it, "lbac"), lb = champElement(it, "lb");
-      double es = donne(it, "es") ? nombre(it, "es") : 0.2;
-      double hB = champElement(it, "hB"), hE = champElement(it, "hE"), m2 = champElement(it, "m2");
+    } else if (type == TypeElement::bac) {
+      double lbac = it.lbac.v, lb = it.lb.v;
+      double es = it.epaisseurBac();
+      double hB = it.hB.v, hE = it.hE.v, m2 = it.m2.v;
       if (lb > 0 && lbac > 0) {
         fb.dessus("fond", lbac, lb, "fond");
         fb.dessus("dessus du mur de séparation", lbac, es, "fond");
@@ -404,11 +415,11 @@ void piecesElements(const Json& projet, const Json& calcul, EntreeCalep& e) {
           fb.aDetourer("extrémité (rectangle à détourer)", lb, std::max(hB, hE), 0.10, "murs");
       }
       if (m2 > 0) e.horsCal.push_back(el.nom + " : " + deux(e, m2) + " m² saisis, non calepinés");
-    } else if (type == "poly") {
+    } else if (type == TypeElement::poly) {
       e.horsCal.push_back(el.nom + " : " + deux(e, aireLignes(lines, el.nom + " :")) +
                           " m² à recouvrir, non calepinés (pièces à relever sur l’escalier)");
-    } else if (type == "libre") {
-      e.horsCal.push_back(el.nom + " : " + deux(e, champElement(it, "m2")) + " m² saisis, non calepinés");
+    } else if (type == TypeElement::libre) {
+      e.horsCal.push_back(el.nom + " : " + deux(e, it.m2.v) + " m² saisis, non calepinés");
     }
     if (!el.pieces.empty()) e.elements.push_back(std::move(el));
   }
@@ -416,7 +427,7 @@ void piecesElements(const Json& projet, const Json& calcul, EntreeCalep& e) {
 
 namespace {
 
-OptionsPlan lireOptions(const Json& o) {
+OptionsPlan lireOptionsPlan(const Json& o) {
   OptionsPlan op;
   if (!o.is_object()) return op;
   op.brut = vrai(o, "brut");
@@ -478,7 +489,7 @@ Json emballageSeul(const Json& spec, const OptionsPlan& op) {
 
 }  // namespace
 
-std::map<std::string, int> rouleauxCalepinage(const Json& projet, const Json& calcul, const std::string& lang,
+std::map<std::string, int> rouleauxCalepinage(const Projet& projet, const Json& calcul, const std::string& lang,
                                               const std::string& loc) {
   std::map<std::string, int> r;
   const PlanCalep plan = construirePlan(entreeCalep(projet, calcul, lang, loc));
@@ -493,16 +504,16 @@ std::map<std::string, int> rouleauxCalepinage(const Json& projet, const Json& ca
 Json planSeul(const Json& args) {
   const Json& o0 = sous(args, "options");
   const Json& o = o0.is_object() ? o0 : args;
-  if (sous(o, "emballer").is_object()) return emballageSeul(sous(o, "emballer"), lireOptions(o));
+  if (sous(o, "emballer").is_object()) return emballageSeul(sous(o, "emballer"), lireOptionsPlan(o));
   return nullptr;
 }
 
-Json planProjet(const Json& args, const Json& projet, const Json& calcul) {
+Json planProjet(const Json& args, const Projet& projet, const Json& calcul) {
   const Json& o0 = sous(args, "options");
   const Json& o = o0.is_object() ? o0 : args;
   std::string lang = texte(args, "lang", "fr"), loc = texte(args, "loc", "fr-FR");
   EntreeCalep e = entreeCalep(projet, calcul, lang, loc);
-  Json r = planJson(construirePlan(e, lireOptions(o)));
+  Json r = planJson(construirePlan(e, lireOptionsPlan(o)));
   // What the document's header states about the cut: roll length, overlap,
   // turn-up and floor overhang, in metres.
   r["RL"] = e.RL;

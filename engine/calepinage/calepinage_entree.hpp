@@ -3,19 +3,29 @@
 #pragma once
 #include <map>
 #include <string>
+#include <vector>
 
 #include "calepinage.hpp"
+#include "element.hpp"
 #include "json.hpp"
+#include "projet_lu.hpp"
 
 namespace qv {
 
-// Inputs of the plan from `projet` (repaired) and `calcul` (a whole run of the
-// calculation): groups, floor strips, wall panels, rules and element pieces.
-EntreeCalep entreeCalep(const Json& projet, const Json& calcul, const std::string& lang, const std::string& loc);
+// The elements as the calculation measured them: the record's first
+// kElementsMax, each with the automatic height and free sides of the run
+// (`calcul.hAuto`, `calcul.jAuto`) in place of what was typed.
+std::vector<Element> elementsMesures(const Projet& projet, const Json& calcul);
 
-// The pieces to cut for each element (rectangles with their allowances, long
-// side as length), and the notes of what is not laid out.
-void piecesElements(const Json& projet, const Json& calcul, EntreeCalep& e);
+// Inputs of the plan from the record read from its repaired form and `calcul`
+// (a whole run of the calculation on that form): groups, floor strips, wall
+// panels, rules and element pieces.
+EntreeCalep entreeCalep(const Projet& projet, const Json& calcul, const std::string& lang, const std::string& loc);
+
+// The pieces to cut for each element of `elements` (as elementsMesures gives
+// them: rectangles with their allowances, long side as length), and the notes
+// of what is not laid out.
+void piecesElements(const Projet& projet, const std::vector<Element>& elements, const Json& calcul, EntreeCalep& e);
 
 // Membrane identity of a group: range "|" colour "|" width, the free colour
 // trimmed and lower-cased; "ad|" manufacturer "|" colour "|1.65" for anti-slip.
@@ -25,14 +35,14 @@ std::string identiteMembrane(const std::string& gamme, const std::string& colori
 // Rolls the cutting plan proves it needs, by roll zone ("Murs et fond",
 // "Murs", "Fond"; the anti-slip group has no roll zone): the exact search's
 // minimum when it proved it, else the lower bound every packing reaches.
-std::map<std::string, int> rouleauxCalepinage(const Json& projet, const Json& calcul, const std::string& lang,
+std::map<std::string, int> rouleauxCalepinage(const Projet& projet, const Json& calcul, const std::string& lang,
                                               const std::string& loc);
 
 // The entry "plan" around the calculation that the entry table runs between
 // the two: `planSeul` answers a request that packs given strips alone
-// ("emballer") and is null otherwise; `planProjet` plans a repaired record
-// from its calculation.
+// ("emballer") and is null otherwise; `planProjet` plans a record read from
+// its repaired form, from the calculation of that form.
 Json planSeul(const Json& args);
-Json planProjet(const Json& args, const Json& projet, const Json& calcul);
+Json planProjet(const Json& args, const Projet& projet, const Json& calcul);
 
 }  // namespace qv

@@ -3,6 +3,7 @@
 #include "calepinage_entree.hpp"
 #include "entrees_calcul.hpp"
 #include "projet.hpp"
+#include "projet_lu.hpp"
 
 namespace qv {
 
@@ -10,11 +11,13 @@ Json entreePlan(const Json& args) {
   Json seul = planSeul(args);
   if (!seul.is_null()) return seul;
   std::string lang = texte(args, "lang", "fr"), loc = texte(args, "loc", "fr-FR");
-  Json projet = reparerProjet(champ(args, "projet"), langueNormalisee(lang));
+  // The plan reads the record once, from its repaired form, as the calculation it plans from.
+  const Json repare = reparerProjet(champ(args, "projet"), langueNormalisee(lang));
+  const Projet projet = lireProjet(repare, loc);
   OptionsCalcul oc;
   oc.lang = lang;
   oc.loc = loc;
-  return planProjet(args, projet, calculer(projet, oc));
+  return planProjet(args, projet, calculer(repare, oc));
 }
 
 }  // namespace qv

@@ -9,10 +9,8 @@
 #include "champs.hpp"
 #include "calepinage_entree.hpp"
 #include "catalogue.hpp"
-#include "elements.hpp"
 #include "nombres.hpp"
 #include "options.hpp"
-#include "plan_geo.hpp"
 #include "pose.hpp"
 
 namespace qv {
@@ -26,23 +24,26 @@ const Json& sous(const Json& o, const char* cle) {
   return v.is_null() ? kVide : v;
 }
 
+// A field of the element as stored: the laid-area choices, which only this mode reads.
+const Json& champStocke(const Element& el, const char* cle) { return el.source ? sous(*el.source, cle) : kVide; }
+
 // The quantity an entry retains: a manual figure above 0, else the used m².
 struct Quantite {
   Json qte;
   bool automatique = true;
 };
-Quantite quantite(double consomme, const Json& choix) {
-  if (texte(choix, "mode") == "manuel") {
-    double q = nombre(choix, "qte", 0);
+Quantite quantite(double consomme, const ChoixPose& choix) {
+  if (choix.manuel) {
+    double q = choix.qte;
     if (q > 0 && std::isfinite(q)) return {Json(q), false};
   }
   return {consomme > 0 ? Json(consomme) : Json(nullptr), true};
 }
 
-Json entree(const Json& i, const std::string& zone, double consomme, const Json& choix) {
+Json entree(const Json& i, const std::string& zone, double consomme, const ChoixPose& choix) {
   Quantite q = quantite(consomme, choix);
   Json e{{"i", i}, {"zone", zone}, {"consomme", consomme}, {"qte", q.qte}, {"automatique", q.automatique}};
-  if (choix.is_object()) e["choix"] = choix;
+  if (choix.json.is_object()) e["choix"] = choix.json;
   return e;
 }
 
@@ -54,20 +55,23 @@ bool colorisCatalogue(const ChoixZone& z) {
   return false;
 }
 
-bool conditionsCommunes(const Json& projet, const ContextePose& cx) {
-  std::string acc = texte(projet, "accroche", "tole");
-  if (texte(projet, "pose", "tension") != "tension") return false;
+// Laid in tension: any laying but the stretched one, as the measurement and the supplies read it.
+bool enTension(const PoseSaisie& p) { return p.pose != "tendue"; }
+
+bool conditionsCommunes(const Projet& projet, const ContextePose& cx) {
+  const std::string& acc = projet.pose.accroche;
+  if (!enTension(projet.pose)) return false;
   if (acc != "tole" && acc != "hung" && acc != "rivet") return false;
   if (cx.deb != 0) return false;
-  return colorisCatalogue(choixZone(projet, "murs")) && colorisCatalogue(choixZone(projet, "fond"));
+  return colorisCatalogue(projet.membranes.murs) && colorisCatalogue(projet.membranes.fond);
 }
 
-BassinPose bassin(const Json& projet, const ContextePose& cx) {
+BassinPose bassin(const Projet& projet, const ContextePose& cx) {
   BassinPose b;
   b.prof = &cx.pr;
   b.forme = cx.pr.forme, b.fond = cx.pr.fond;
-  b.angles = texte(projet, "angles", "vif");
-  b.r = nombre(projet, "r", 0.15);
+  b.angles = projet.bassin.angles;
+  b.r = projet.bassin.r.v;
   b.L = cx.pr.L, b.l = cx.pr.l, b.Dv = cx.pr.Dv, b.h1 = cx.pr.h1, b.h2 = cx.pr.h2, b.a = cx.pr.a, b.b = cx.pr.b;
   b.W = cx.W, b.Wf = cx.Wf, b.rec = cx.rec, b.pied = cx.pied;
   b.RLm = cx.rouleau, b.RLf = cx.rouleauF > 0 ? cx.rouleauF : cx.rouleau;
@@ -76,8 +80,8 @@ BassinPose bassin(const Json& projet, const ContextePose& cx) {
   b.rotAd = cx.regles.ad.rotationAutorisee;
   b.along = cx.sensFond != "larg";
   b.diamant = cx.diamant, b.marcheSecu = cx.marcheSecu;
-  b.gMurs = choixZone(projet, "murs").g, b.gFond = choixZone(projet, "fond").g;
-  ChoixZone ad = sensCoupe::choixAd(projet);
+  b.gMurs = projet.membranes.murs.g, b.gFond = projet.membranes.fond.g;
+  ChoixZone ad = sensCoupe::choixAd(projet.json());
   const Gamme* g = catalogue().gamme("aquastone");
   if (ad.g == "aquastone" && g)
     for (const auto& c : *g->col)
@@ -86,13 +90,13 @@ BassinPose bassin(const Json& projet, const ContextePose& cx) {
 }
 
 // An overflow tank that fits its wall.
-bool bacPlace(const Json& it, double L, double l) {
-  double lbac = champElement(it, "lbac"), lb = champElement(it, "lb");
-  double hB = champElement(it, "hB"), hE = champElement(it, "hE");
+bool bacPlace(const Element& it, double L, double l) {
+  double lbac = it.lbac.v, lb = it.lb.v;
+  double hB = it.hB.v, hE = it.hE.v;
   if (!(lbac > 0) || !(lb > 0) || hB < 0 || hE < 0) return false;
-  std::string place = texte(it, "place", "larg_gb");
+  const std::string& place = it.place;
   double cote = place == "long_g" || place == "long_d" ? L : l;
-  std::string ali = texte(it, "ali", "c");
+  const std::string& ali = it.ali;
   double centre = ali == "a" || ali == "b" ? cote / 2 - lbac / 2 : 0;
   return lbac <= cote + 1e-8 && std::fabs(centre) + lbac / 2 <= cote / 2 + 1e-8;
 }
@@ -104,57 +108,52 @@ struct Resultat {
 };
 
 // Steps 1 to 3: entries, then the pieces of the pool.
-Resultat parPieces(const Json& projet, const Json& calcul, const ContextePose& cx) {
+Resultat parPieces(const Projet& projet, const Json& calcul, const ContextePose& cx) {
   Resultat r;
-  const Json* items = &sous(sous(calcul, "calep"), "items");
-  if (!items->is_array()) items = &sous(projet, "items");
-  static const Json kListeVide = Json::array();
-  if (!items->is_array()) items = &kListeVide;
-  size_t nb = std::min<size_t>(items->size(), kElementsMax);
+  const std::vector<Element> items = elementsMesures(projet, calcul);
+  const size_t nb = items.size();
   BassinPose b = bassin(projet, cx);
   double k = (1 + cx.faconnage / 100) * (1 + cx.chutes / 100);
-  bool fondAD = fondAntiderapant(choixZone(projet, "fond").g, projet);
+  bool fondAD = projet.membranes.fondAntiderapant;
 
   std::vector<size_t> restants;
   int nBacs = 0;
-  for (size_t i = 0; i < nb; ++i) nBacs += typeElement((*items)[i]) == "bac";
+  for (size_t i = 0; i < nb; ++i) nBacs += items[i].est(TypeElement::bac);
   int bacSeul = -1;
   bool bacEnPieces = false;
   double adEntrees = 0;
   for (size_t i = 0; i < nb; ++i) {
-    const Json& it = (*items)[i];
-    std::string type = typeElement(it);
-    if (type == "bac" && nBacs == 1 && bacPlace(it, b.L, b.l)) {
+    const Element& it = items[i];
+    if (it.est(TypeElement::bac) && nBacs == 1 && bacPlace(it, b.L, b.l)) {
       bacSeul = static_cast<int>(i);
-      const Json& parZone = sous(it, "m2PoseParZone");
-      bool saisi = champElement(it, "m2") > 0 || parZone.is_object();
+      const Json& parZone = champStocke(it, "m2PoseParZone");
+      bool saisi = it.m2.v > 0 || parZone.is_object();
       if (b.forme == "rect" && !saisi && b.rotFond && b.rotMurs) {
         bacEnPieces = true;
         continue;
       }
-      double lbac = champElement(it, "lbac"), lb = champElement(it, "lb");
-      double es = donne(it, "es") ? nombre(it, "es") : 0.2;
-      double hB = champElement(it, "hB"), hE = champElement(it, "hE"), m2 = champElement(it, "m2");
-      Json ef = entree(Json(i), "fond", lbac * (lb + es) * k, sous(parZone, "fond"));
-      Json em = entree(Json(i), "murs", ((lbac + lb) * (hB + hE) + m2) * k, sous(parZone, "murs"));
+      double lbac = it.lbac.v, lb = it.lb.v;
+      double es = it.epaisseurBac();
+      double hB = it.hB.v, hE = it.hE.v, m2 = it.m2.v;
+      Json ef = entree(Json(i), "fond", lbac * (lb + es) * k, lireChoixPose(sous(parZone, "fond")));
+      Json em = entree(Json(i), "murs", ((lbac + lb) * (hB + hE) + m2) * k, lireChoixPose(sous(parZone, "murs")));
       ef["bac"] = true, em["bac"] = true;
       r.libres.push_back(ef);
       r.libres.push_back(em);
       continue;
     }
-    if (type == "libre") {
-      bool ad = vrai(it, "ad");
-      std::string zone = ad && !fondAD ? "ad" : ad ? "fond" : "murs";
-      double c = champElement(it, "m2") * k;
-      const Json& choix = sous(it, "m2Pose");
-      r.libres.push_back(entree(Json(i), zone, c, texte(choix, "zone") == zone ? choix : kVide));
+    if (it.est(TypeElement::libre)) {
+      std::string zone = it.ad && !fondAD ? "ad" : it.ad ? "fond" : "murs";
+      double c = it.m2.v * k;
+      ChoixPose choix = lireChoixPose(champStocke(it, "m2Pose"));
+      r.libres.push_back(entree(Json(i), zone, c, choix.zone == zone ? choix : ChoixPose{}));
       if (zone == "ad") adEntrees += c;
       continue;
     }
     restants.push_back(i);
   }
   for (size_t i : restants)
-    if (typeElement((*items)[i]) == "bac" && restants.size() > 1) return r;
+    if (items[i].est(TypeElement::bac) && restants.size() > 1) return r;
   b.adAire = cx.matAD - adEntrees;
   if (b.adAire <= 1e-8) b.adAire = 0;
 
@@ -162,15 +161,15 @@ Resultat parPieces(const Json& projet, const Json& calcul, const ContextePose& c
   std::vector<PiecePose> pieces;
   bool fait = false;
   if (restants.empty()) fait = piecesBassinSimple(b, calcul, pieces);
-  else if (restants.size() == 1 && typeElement((*items)[restants[0]]) == "droit")
-    fait = vrai(projet, "deduire", true) && piecesEscalierDroit(b, (*items)[restants[0]], calcul, pieces);
-  else if (restants.size() == 1 && typeElement((*items)[restants[0]]) == "coffre")
-    fait = vrai(projet, "deduire", true) && piecesCoffre(b, (*items)[restants[0]], calcul, pieces);
+  else if (restants.size() == 1 && items[restants[0]].est(TypeElement::droit))
+    fait = projet.pose.deduire && piecesEscalierDroit(b, items[restants[0]], calcul, pieces);
+  else if (restants.size() == 1 && items[restants[0]].est(TypeElement::coffre))
+    fait = projet.pose.deduire && piecesCoffre(b, items[restants[0]], calcul, pieces);
   else
-    fait = piecesBanquette(b, *items, restants, calcul, pieces);
+    fait = piecesBanquette(b, items, restants, calcul, pieces);
   if (!fait) {
     pieces.clear();
-    fait = piecesGeneral(b, projet, calcul, restants, cx.diamant, cx.marcheSecu, pieces);
+    fait = piecesGeneral(b, projet, items, calcul, restants, cx.diamant, cx.marcheSecu, pieces);
   }
   if (!fait) return r;
 
@@ -180,7 +179,7 @@ Resultat parPieces(const Json& projet, const Json& calcul, const ContextePose& c
     ec.regleMurs.rotationAutorisee = b.rotMurs;
     ec.regleFond.rotationAutorisee = b.rotFond;
     ec.regleAd.rotationAutorisee = b.rotAd;
-    piecesElements(projet, calcul, ec);
+    piecesElements(projet, items, calcul, ec);
     std::vector<PiecePose> bac;
     for (const auto& el : ec.elements) {
       if (el.i != bacSeul) continue;
@@ -248,31 +247,30 @@ std::string jsonJs(const Json& v) {
   return "null";
 }
 
-std::string clePose(const Json& projet, const Json& calcul, const ContextePose& cx) {
+std::string clePose(const Projet& projet, const Json& calcul, const ContextePose& cx) {
+  // The elements as stored, without the figures typed for them.
   Json elements = Json::array();
-  const Json& items = sous(projet, "items");
-  if (items.is_array())
-    for (const auto& it : items) {
-      Json e = it;
-      if (e.is_object()) {
-        e.erase("m2Pose");
-        e.erase("m2PoseParZone");
-      }
-      elements.push_back(e);
+  for (const Element& el : projet.elements.liste) {
+    Json e = el.source ? *el.source : Json();
+    if (e.is_object()) {
+      e.erase("m2Pose");
+      e.erase("m2PoseParZone");
     }
+    elements.push_back(std::move(e));
+  }
   Json lignes = Json::array();
   const Json& lines = sous(calcul, "lines");
   if (lines.is_array())
     for (const auto& l : lines) lignes.push_back(Json::array({texte(l, "label"), nombre(l, "m2", 0)}));
-  Json cle = Json::array({elements, colorisAd(projet), choixJson(choixZone(projet, "murs")),
-                          choixJson(choixZone(projet, "fond")), cx.pr.L, cx.pr.l, cx.pr.h1, cx.pr.h2, cx.rec, cx.pied,
-                          cx.sensFond, cx.pr.forme, cx.pr.fond, texte(projet, "pose", "tension"),
-                          texte(projet, "accroche", "tole"), Json::array({cx.matMurs, cx.matFond, cx.matAD}), lignes});
+  Json cle = Json::array({elements, colorisAd(projet.json()), choixJson(projet.membranes.murs),
+                          choixJson(projet.membranes.fond), cx.pr.L, cx.pr.l, cx.pr.h1, cx.pr.h2, cx.rec, cx.pied,
+                          cx.sensFond, cx.pr.forme, cx.pr.fond, projet.pose.pose, projet.pose.accroche,
+                          Json::array({cx.matMurs, cx.matFond, cx.matAD}), lignes});
   return jsonJs(cle);
 }
 
-void ecrirePose(const Json& projet, Json& calcul, const ContextePose& cx) {
-  const OptionsProjet opts = lireOptions(projet);
+void ecrirePose(const Projet& projet, Json& calcul, const ContextePose& cx) {
+  const OptionsProjet& opts = projet.options;
   if (!opts.fournir || opts.memb != "posee") return;
   Resultat r = parPieces(projet, calcul, cx);
   if (r.ok) {
@@ -282,10 +280,10 @@ void ecrirePose(const Json& projet, Json& calcul, const ContextePose& cx) {
     return;
   }
   // Without pieces, the used m² per zone, or the user's figures for this pool.
+  // The free shape's perimeter and area are those the pool was measured with.
   const Profil& pr = cx.pr;
-  bool cotes = pr.forme == "libre"
-                   ? nombre(projet, "P", 0) > 0 && nombre(projet, "S", 0) > 0 && (pr.plat() || pr.L > 0)
-                   : pr.L > 0 && pr.l > 0;
+  const Bassin& bs = projet.bassin;
+  bool cotes = pr.forme == "libre" ? bs.P.v > 0 && bs.S.v > 0 && (pr.plat() || pr.L > 0) : pr.L > 0 && pr.l > 0;
   if (!cotes || !(pr.h1 > 0) || !(pr.h2 > 0) || !(cx.matMurs > 0) || !(cx.matFond > 0)) {
     calcul["surfacesPose"] = nullptr;
     calcul["libresPose"] = Json::array();
@@ -293,16 +291,16 @@ void ecrirePose(const Json& projet, Json& calcul, const ContextePose& cx) {
     return;
   }
   std::string cle = clePose(projet, calcul, cx);
-  const Json& chantier = sous(sous(projet, "opts"), "m2PoseChantier");
-  bool valide = texte(chantier, "cle") == cle && champ(chantier, "cle").is_string();
-  const Json& zones = valide ? sous(chantier, "zones") : kVide;
+  const ChantierPose& chantier = opts.m2PoseChantier;
+  bool valide = chantier.cle && *chantier.cle == cle;
   Json libres = Json::array();
   double s[3] = {0, 0, 0};
   const char* noms[3] = {"murs", "fond", "ad"};
+  const ChoixPose* choix[3] = {&chantier.murs, &chantier.fond, &chantier.ad};
   double conso[3] = {cx.matMurs, cx.matFond, cx.matAD};
   for (int z = 0; z < 3; ++z) {
     if (!(conso[z] > 0)) continue;
-    Json e = entree(noms[z], noms[z], conso[z], sous(zones, noms[z]));
+    Json e = entree(noms[z], noms[z], conso[z], valide ? *choix[z] : ChoixPose{});
     e["cle"] = cle;
     s[z] = e["qte"].get<double>();
     libres.push_back(e);
@@ -310,6 +308,12 @@ void ecrirePose(const Json& projet, Json& calcul, const ContextePose& cx) {
   calcul["surfacesPose"] = Json{{"murs", s[0]}, {"fond", s[1]}, {"ad", s[2]}};
   calcul["libresPose"] = libres;
   calcul["devisPoseIncomplet"] = false;
+}
+
+void ecrirePose(const Json& projet, Json& calcul, const ContextePose& cx) {
+  const OptionsProjet opts = lireOptions(projet);
+  if (!opts.fournir || opts.memb != "posee") return;
+  ecrirePose(lireProjet(projet), calcul, cx);
 }
 
 // ---- Texts -------------------------------------------------------------------

@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "bandes.hpp"
+#include "element.hpp"
 #include "json.hpp"
 #include "profil.hpp"
+#include "projet_lu.hpp"
 
 namespace qv {
 
@@ -64,24 +66,29 @@ struct BassinPose {
 void piecesPan(const std::string& id, double len, const std::function<double(double)>& h, double e, const BassinPose& b,
                std::vector<PiecePose>& out);
 
-// The calculators; each gives false when it does not apply.
+// The calculators; each gives false when it does not apply. `items` are the
+// record's elements as the calculation measured them (elementsMesures);
+// `elements` index those the calculator must describe.
 bool piecesBassinSimple(const BassinPose& b, const Json& calcul, std::vector<PiecePose>& out);
-bool piecesEscalierDroit(const BassinPose& b, const Json& item, const Json& calcul, std::vector<PiecePose>& out);
-bool piecesCoffre(const BassinPose& b, const Json& item, const Json& calcul, std::vector<PiecePose>& out);
+bool piecesEscalierDroit(const BassinPose& b, const Element& el, const Json& calcul, std::vector<PiecePose>& out);
+bool piecesCoffre(const BassinPose& b, const Element& el, const Json& calcul, std::vector<PiecePose>& out);
 // One bench across the shallow end, with up to two one-step corner steps at one
 // of its corners (against its front, on its top).
-bool piecesBanquette(const BassinPose& b, const Json& items, const std::vector<size_t>& elements, const Json& calcul,
-                     std::vector<PiecePose>& out);
-bool piecesGeneral(const BassinPose& b, const Json& projet, const Json& calcul, const std::vector<size_t>& elements,
-                   bool diamant, bool marcheSecu, std::vector<PiecePose>& out);
+bool piecesBanquette(const BassinPose& b, const std::vector<Element>& items, const std::vector<size_t>& elements,
+                     const Json& calcul, std::vector<PiecePose>& out);
+bool piecesGeneral(const BassinPose& b, const Projet& projet, const std::vector<Element>& items, const Json& calcul,
+                   const std::vector<size_t>& elements, bool diamant, bool marcheSecu, std::vector<PiecePose>& out);
 
 // Writes `surfacesPose`, `libresPose` and `devisPoseIncomplet` into `calcul`
 // when the membrane is supplied in the laid-area mode; leaves it alone otherwise.
+void ecrirePose(const Projet& projet, Json& calcul, const ContextePose& cx);
+// The same for a record given as JSON (the working copy of the calculation),
+// read here only when the mode applies.
 void ecrirePose(const Json& projet, Json& calcul, const ContextePose& cx);
 
 // The project key: JSON text of what the pool's figures depend on, numbers
 // written as JavaScript writes them.
-std::string clePose(const Json& projet, const Json& calcul, const ContextePose& cx);
+std::string clePose(const Projet& projet, const Json& calcul, const ContextePose& cx);
 // JSON text of any value as JSON.stringify writes it.
 std::string jsonJs(const Json& v);
 

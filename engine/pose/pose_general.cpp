@@ -15,7 +15,6 @@
 
 #include "champs.hpp"
 #include "calepinage_entree.hpp"
-#include "elements.hpp"
 #include "maths.hpp"
 #include "nombres.hpp"
 #include "plan_geo.hpp"
@@ -315,11 +314,11 @@ struct MarcheSecuPose {
   }
 };
 
-MarcheSecuPose marcheSecuPose(const BassinPose& b, const Json& projet, bool actif) {
+MarcheSecuPose marcheSecuPose(const BassinPose& b, const Projet& projet, bool actif) {
   MarcheSecuPose m;
   if (!actif) return m;
   const Profil& pr = b.pr();
-  MarcheSecu ms = lireMarcheSecu(projet, pr);
+  MarcheSecu ms = lireMarcheSecu(projet.fondSaisi, pr);
   if (!ms.active) return m;
   m.mg = ms.mg, m.md = ms.md, m.mb = ms.mb, m.s = ms.s, m.pr = &pr;
   m.rw = pr.l - m.mg - m.md;
@@ -327,8 +326,8 @@ MarcheSecuPose marcheSecuPose(const BassinPose& b, const Json& projet, bool acti
   if (!(m.mg + m.md + m.mb > 0) || !(m.rw > 0) || !(pr.L > pr.a + m.mb)) return m;
   double xs = pr.h2 > pr.h1 + 1e-9 ? pr.a + pr.b * borner((m.s - pr.h1) / (pr.h2 - pr.h1), 0, 1) : pr.a;
   m.xs = std::min(xs, pr.L - m.mb);
-  m.adDessus = b.adAire > 0 && vrai(projet, "adGirons", true);
-  m.memeMembrane = vrai(projet, "fondMeme", true);
+  m.adDessus = b.adAire > 0 && projet.pose.adGirons;
+  m.memeMembrane = projet.membranes.fondMeme;
   m.active = true;
   return m;
 }
@@ -371,7 +370,7 @@ bool coteMarche(const BassinPose& b, const std::string& id, double longueur, dou
   return true;
 }
 
-bool piecesMarcheSecu(const BassinPose& b, const MarcheSecuPose& m, const Json&, const Json&, std::vector<PiecePose>& v) {
+bool piecesMarcheSecu(const BassinPose& b, const MarcheSecuPose& m, std::vector<PiecePose>& v) {
   const Profil& pr = b.pr();
   auto integ = [&](double x0, double x1, double& haut) {
     haut = 0;
@@ -398,7 +397,7 @@ bool piecesMarcheSecu(const BassinPose& b, const MarcheSecuPose& m, const Json&,
 
 // A diamond pit: the strips of its layout (2 cm overhang), each kept whole,
 // less what the element footprints take from a plain floor laid across.
-bool lesDiamant(const BassinPose& b, const Json& projet, const Json& calcul, const std::vector<Polygone>& fp,
+bool lesDiamant(const BassinPose& b, const Projet& projet, const Json& calcul, const std::vector<Polygone>& fp,
                 std::vector<PiecePose>& out) {
   const Profil& pr = b.pr();
   EntreesFond ef;
@@ -406,7 +405,7 @@ bool lesDiamant(const BassinPose& b, const Json& projet, const Json& calcul, con
   ef.prof = pr;
   ef.Wf = b.Wf, ef.rec = b.rec, ef.deb = kReserve;
   ef.diamant = true;
-  ef.dia = lireDiamant(projet, pr);
+  ef.dia = lireDiamant(projet.fondSaisi, pr);
   if (b.forme == "rect") {
     const Diamant& dm = ef.dia;
     ef.profondeur = [&pr, dm](double x, double y) { return profondeurDiamantRect(pr, dm, x, y); };
@@ -456,17 +455,15 @@ bool lesDiamant(const BassinPose& b, const Json& projet, const Json& calcul, con
 
 }  // namespace
 
-bool piecesGeneral(const BassinPose& b, const Json& projet, const Json& calcul, const std::vector<size_t>& elements,
-                   bool diamant, bool marcheSecu, std::vector<PiecePose>& out) {
+bool piecesGeneral(const BassinPose& b, const Projet& projet, const std::vector<Element>& items, const Json& calcul,
+                   const std::vector<size_t>& elements, bool diamant, bool marcheSecu, std::vector<PiecePose>& out) {
   if ((diamant || marcheSecu) && b.forme == "rect" && b.angles != "vif") return false;
   bool rect = b.forme == "rect";
   if (!rect && b.forme != "ovale" && b.forme != "rond") return false;
   if (!rect && !elements.empty()) return false;
   if (!(b.L > 0 && b.l > 0 && b.h1 > 0 && b.h2 > 0) || !(b.W > b.rec) || !(b.Wf > b.rec)) return false;
-  const Json& items = champ(projet, "items");
-  static const std::set<std::string> kTypes = {"droit", "angle", "roman", "romanExt", "droitExt", "plage", "coffre", "bac"};
   for (size_t i : elements)
-    if (!items.is_array() || i >= items.size() || !kTypes.count(typeElement(items[i]))) return false;
+    if (i >= items.size() || !items[i].traits().piecesPose) return false;
 
   std::vector<PiecePose> v;
   MarcheSecuPose ms = marcheSecuPose(b, projet, marcheSecu);
@@ -475,7 +472,7 @@ bool piecesGeneral(const BassinPose& b, const Json& projet, const Json& calcul, 
   if (!pans.is_array() || pans.empty()) return false;
   if (rect) {
     if (pans.size() != 4) return false;
-    if (ms.active && !piecesMarcheSecu(b, ms, projet, pans, v)) return false;
+    if (ms.active && !piecesMarcheSecu(b, ms, v)) return false;
     bool arrondi = b.angles == "arrondi" && b.r > 0, pan = b.angles == "pan" && b.r > 0;
     for (size_t k = 0; k < 4; ++k) {
       PanMur pm = panMur(pans[k], b.pr());
@@ -509,11 +506,11 @@ bool piecesGeneral(const BassinPose& b, const Json& projet, const Json& calcul, 
     ec.regleMurs.rotationAutorisee = b.rotMurs;
     ec.regleFond.rotationAutorisee = b.rotFond;
     ec.regleAd.rotationAutorisee = b.rotAd;
-    piecesElements(projet, calcul, ec);
+    piecesElements(projet, items, calcul, ec);
     std::set<size_t> voulus(elements.begin(), elements.end());
     for (const auto& el : ec.elements) {
       if (!voulus.count(static_cast<size_t>(el.i))) continue;
-      bool angle = typeElement(items[el.i]) == "angle";
+      bool angle = items[static_cast<size_t>(el.i)].est(TypeElement::angle);
       int k = 0;
       for (const auto& pc : el.pieces) {
         PiecePose p;
@@ -530,7 +527,7 @@ bool piecesGeneral(const BassinPose& b, const Json& projet, const Json& calcul, 
         v.push_back(p);
       }
     }
-    auto emp = empreintes(projet, calcul);
+    auto emp = empreintes(projet.json(), calcul);
     // An element's footprint is all its pieces (treads, bench stretches...):
     // one hull for the element.
     for (size_t i : elements)
@@ -551,12 +548,12 @@ bool piecesGeneral(const BassinPose& b, const Json& projet, const Json& calcul, 
   }
   const Json& placement = champ(calcul, "placement");
   for (size_t i : elements) {
-    if (typeElement(items[i]) != "angle") continue;
+    const Element& el = items[i];
+    if (!el.est(TypeElement::angle)) continue;
     const Json& pl = placement.is_array() && i < placement.size() ? placement[i] : Json();
     bool surBanquette = compte(pl, "plage", -1) >= 0;
-    int n = nombreMarches(items[i], "angle");
-    double H = champ(items[i], "H").is_null() ? b.h1 : nombre(items[i], "H");
-    double S = geometrieMarches(items[i], "angle", n, H).S(n), e = surBanquette ? 0 : 0.04;
+    int n = nombreMarches(el, TypeElement::angle);
+    double S = geometrieMarches(el, TypeElement::angle, n, el.hauteur(b.h1)).S(n), e = surBanquette ? 0 : 0.04;
     double a = S + e - 0.01 * std::sqrt(2.0), c = S + e - 0.02 * std::sqrt(2.0);
     double encoche = (a * a - c * c) / 2;
     if (!(encoche > 0)) continue;

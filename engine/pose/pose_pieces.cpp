@@ -7,7 +7,6 @@
 #include <set>
 
 #include "champs.hpp"
-#include "elements.hpp"
 #include "nombres.hpp"
 #include "pose.hpp"
 
@@ -142,22 +141,22 @@ bool piecesBassinSimple(const BassinPose& b, const Json& calcul, std::vector<Pie
   return true;
 }
 
-bool piecesEscalierDroit(const BassinPose& b, const Json& it, const Json& calcul, std::vector<PiecePose>& out) {
+bool piecesEscalierDroit(const BassinPose& b, const Element& it, const Json& calcul, std::vector<PiecePose>& out) {
   if (!rectangleSimple(b) || b.fond != "plat" || !b.rotMurs || !b.rotFond) return false;
-  if (std::fabs(champElement(it, "w") - b.l) > 0.005) return false;
-  if (texte(it, "pos", "paroi") != "paroi") return false;
-  std::string sens = texte(it, "sens");
+  if (std::fabs(it.w.v - b.l) > 0.005) return false;
+  if (it.pos != "paroi") return false;
+  const std::string& sens = it.sens;
   if (sens == "ld" || sens == "lg") return false;
-  if (compte(it, "joues", 0) != 0) return false;
-  double H = champ(it, "H").is_null() ? b.h1 : nombre(it, "H");
+  if (it.joues.compte() != 0) return false;
+  double H = it.hauteur(b.h1);
   if (std::fabs(H - b.h1) > 0.005) return false;
-  int n = nombreMarches(it, "droit");
+  int n = nombreMarches(it, TypeElement::droit);
   if (n < 1 || n > 40 || b.pied < 0.02) return false;
   bool ad = b.adAire > 0;
   if (ad && !b.adAquastone) return false;
   // n treads, n + 1 rises: the first, from the coping to the top tread, is
   // the shallow-end wall itself.
-  Marches m = geometrieMarches(it, "droit", n, H);
+  Marches m = geometrieMarches(it, TypeElement::droit, n, H);
   if (static_cast<int>(m.girons.size()) != n || static_cast<int>(m.contre.size()) != n + 1) return false;
   double somme = 0;
   for (int k = 0; k < n; ++k)
@@ -180,12 +179,12 @@ bool piecesEscalierDroit(const BassinPose& b, const Json& it, const Json& calcul
   return true;
 }
 
-bool piecesCoffre(const BassinPose& b, const Json& it, const Json& calcul, std::vector<PiecePose>& out) {
+bool piecesCoffre(const BassinPose& b, const Element& it, const Json& calcul, std::vector<PiecePose>& out) {
   if (!rectangleSimple(b) || b.fond != "plat" || b.adAire > 0 || !b.rotMurs || !b.rotFond) return false;
-  double lm = champElement(it, "lm"), hm = champElement(it, "hm"), e = champElement(it, "e");
+  double lm = it.lm.v, hm = it.hm.v, e = it.e.v;
   if (std::fabs(lm - b.l) > 0.005) return false;
   if (!(hm > 0.02) || hm > b.h1 - 0.20 + 1e-9 || !(e > 0.04) || !(b.L > 0.55 + e)) return false;
-  bool pb = texte(it, "cote", "gb") == "pb";
+  bool pb = it.cote == "pb";
   double premier = pb ? 0.55 : b.L - 0.55 - e, second = pb ? b.L - 0.55 - e : 0.55;
   std::vector<PiecePose> v;
   if (!lesFond(b, premier, "F1-", v) || !lesFond(b, second, "F2-", v) || !mursRectangle(b, calcul, v)) return false;
@@ -215,26 +214,26 @@ struct MarcheAngle {
 };
 }  // namespace
 
-bool piecesBanquette(const BassinPose& b, const Json& items, const std::vector<size_t>& elements, const Json& calcul,
-                     std::vector<PiecePose>& out) {
+bool piecesBanquette(const BassinPose& b, const std::vector<Element>& items, const std::vector<size_t>& elements,
+                     const Json& calcul, std::vector<PiecePose>& out) {
   if (!rectangleSimple(b) || b.fond != "plat" || !b.rotMurs || !b.rotFond) return false;
   if (!gammeBanquette(b.gMurs) || !gammeBanquette(b.gFond) || std::fabs(b.W - b.Wf) > 1e-9) return false;
-  if (elements.empty() || elements.size() > 3 || !items.is_array()) return false;
+  if (elements.empty() || elements.size() > 3) return false;
   const double H = b.h1, W = b.W, rec = b.rec, pied = b.pied;
 
   // The bench: on the shallow-end width, one stretch over the whole wall, no free side.
   int banc = -1;
   for (size_t i : elements) {
-    std::string t = typeElement(items[i]);
-    if (t == "plage") {
+    if (i >= items.size()) return false;
+    if (items[i].est(TypeElement::plage)) {
       if (banc >= 0) return false;
       banc = static_cast<int>(i);
-    } else if (t != "angle") {
+    } else if (!items[i].est(TypeElement::angle)) {
       return false;
     }
   }
   if (banc < 0) return false;
-  const Json& it = items[banc];
+  const Element& it = items[static_cast<size_t>(banc)];
   const Json& plages = sousP(calcul, "plages");
   const Json* pl = nullptr;
   if (plages.is_array())
@@ -244,37 +243,32 @@ bool piecesBanquette(const BassinPose& b, const Json& items, const std::vector<s
   const Json& morceaux = sousP(*pl, "morceaux");
   if (!morceaux.is_array() || morceaux.size() != 1 || !morceaux[0].is_array() || morceaux[0].size() != 2) return false;
   if (std::fabs(lireNombre(morceaux[0][0])) > 1e-6 || std::fabs(lireNombre(morceaux[0][1]) - b.l) > 1e-6) return false;
-  const Json& jAuto = sousP(calcul, "jAuto");
-  double joues = jAuto.is_array() && static_cast<size_t>(banc) < jAuto.size() && jAuto[banc].is_number()
-                     ? jAuto[banc].get<double>()
-                     : compte(it, "joues", 0);
-  if (joues != 0) return false;
-  double p = champElement(it, "p"), lb = champElement(it, "lb");
-  double Hb = champ(it, "H").is_null() ? H : nombre(it, "H");
+  // The free sides and heights as measured (the automatic ones in place).
+  if (it.joues.compte() != 0) return false;
+  double p = it.p.v, lb = it.lb.v;
+  double Hb = it.hauteur(H);
   if (!(p > 0) || !(lb > 0) || std::fabs(Hb - H) > 0.005) return false;
 
   // Corner steps of one step, both at the same corner, one against the front
   // and one on the top at most.
   const Json& placement = sousP(calcul, "placement");
-  const Json& hAuto = sousP(calcul, "hAuto");
   std::vector<MarcheAngle> face, dessus;
   std::string coin;
   for (size_t i : elements) {
     if (static_cast<int>(i) == banc) continue;
-    const Json& el = items[i];
-    if (nombreMarches(el, "angle") != 1) return false;
+    const Element& el = items[i];
+    if (nombreMarches(el, TypeElement::angle) != 1) return false;
     const Json& pli = placement.is_array() && i < placement.size() ? placement[i] : kVideP;
     if (compte(pli, "plage", -1) != banc || !vrai(pli, "positionne")) return false;
     std::string c = texte(pli, "cote");
     if (!coin.empty() && c != coin) return false;
     coin = c;
-    double Hm = hAuto.is_array() && i < hAuto.size() && hAuto[i].is_number() ? hAuto[i].get<double>()
-                                                          : (champ(el, "H").is_null() ? H : nombre(el, "H"));
-    Marches m = geometrieMarches(el, "angle", 1, Hm);
+    double Hm = el.hauteur(H);
+    Marches m = geometrieMarches(el, TypeElement::angle, 1, Hm);
     if (m.girons.size() != 1 || m.contre.size() != 1) return false;
     MarcheAngle ma{i, m.girons[0], std::min(Hm, m.contre[0])};
     if (!(ma.g > std::sqrt(2.0) * kY)) return false;
-    (texte(el, "surB", "face") == "dessus" ? dessus : face).push_back(ma);
+    (el.surB == "dessus" ? dessus : face).push_back(ma);
   }
   if (face.size() > 1 || dessus.size() > 1) return false;
 
@@ -333,7 +327,7 @@ bool piecesBanquette(const BassinPose& b, const Json& items, const std::vector<s
   // 4. Bench top and treads, anti-slip when so chosen.
   bool ad = b.adAire > 0;
   if (ad && !b.adAquastone) return false;
-  PiecePose dessusBanc = piece("B", ad && vrai(it, "ad", true) ? "ad" : "fond", b.l + 2 * kU, lb + kU + kJoint);
+  PiecePose dessusBanc = piece("B", ad && it.ad ? "ad" : "fond", b.l + 2 * kU, lb + kU + kJoint);
   if (!dessus.empty()) {
     double c = dessus[0].g - std::sqrt(2.0) * kY;
     dessusBanc.retrait = c * c / 2;

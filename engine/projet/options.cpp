@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "champs.hpp"
 #include "devis_saisie.hpp"
 
 namespace qv {
@@ -28,6 +29,16 @@ const Quantite kQuantites[] = {
 
 }  // namespace
 
+ChoixPose lireChoixPose(const Json& v) {
+  ChoixPose c;
+  if (!v.is_object()) return c;
+  c.manuel = texte(v, "mode") == "manuel";
+  c.qte = nombre(v, "qte", 0);
+  c.zone = texte(v, "zone");
+  c.json = v;
+  return c;
+}
+
 OptionsProjet lireOptions(const Json& projet) {
   OptionsProjet o;
   const Json* opts = saisie::champ(projet, "opts");
@@ -39,6 +50,12 @@ OptionsProjet lireOptions(const Json& projet) {
   for (const auto& q : kQuantites) o.*q.champ = saisie::nombre(*opts, q.cle);
   if (const Json* f = saisie::champ(*opts, "fourn")) o.fourn = *f;
   o.memb = saisie::texte(*opts, "memb");
+  const Json& chantier = champ(*opts, "m2PoseChantier");
+  if (const Json& cle = champ(chantier, "cle"); cle.is_string()) o.m2PoseChantier.cle = cle.get<std::string>();
+  const Json& zones = champ(chantier, "zones");
+  o.m2PoseChantier.murs = lireChoixPose(champ(zones, "murs"));
+  o.m2PoseChantier.fond = lireChoixPose(champ(zones, "fond"));
+  o.m2PoseChantier.ad = lireChoixPose(champ(zones, "ad"));
   return o;
 }
 

@@ -9,6 +9,7 @@
 #include "calcul.hpp"
 #include "calepinage_entree.hpp"
 #include "projet.hpp"
+#include "projet_lu.hpp"
 
 using namespace qv;
 
@@ -19,7 +20,7 @@ EntreeCalep lire(Json projet, const std::string& lang = "fr") {
   OptionsCalcul o;
   o.lang = lang;
   Json c = calculer(p, o);
-  return entreeCalep(p, c, lang, "fr-FR");
+  return entreeCalep(lireProjet(p), c, lang, "fr-FR");
 }
 
 Json plan(const Json& args) { return parseJson(appeler("plan", ecrireJson(args))); }
@@ -148,5 +149,100 @@ TEST(CalepinageEntree, ArgumentsQuelconques) {
     EXPECT_FALSE(r.contains("erreur")) << t << " → " << s.substr(0, 200);
     EXPECT_EQ(s.find("NaN"), std::string::npos) << t;
     EXPECT_EQ(s.find("null,\"lg\""), std::string::npos) << t;
+  }
+}
+
+// The plan cuts each element as the calculation measured it: the automatic
+// heights and free sides of the run stand for what was typed.
+TEST(CalepinageEntree, ElementsCommeMesures) {
+  Json items = Json::array({Json{{"type", "plage"}, {"la", 4}, {"lb", 1.2}, {"p", 0.4}, {"H", 1.25}, {"cote", "larg"}},
+                            Json{{"type", "angle"}, {"n", 1}, {"g", 0.35}, {"hc", 0.25}, {"surB", "dessus"}},
+                            Json{{"type", "droit"}, {"w", 1.6}, {"n", 2}, {"g", 0.3}, {"hc", 0.2}, {"pos", "face"}}});
+  Json p = reparerProjet(Json{{"L", 8}, {"l", 4}, {"fond", "plat"}, {"h1", 1.25}, {"items", items}}, "fr");
+  Json c = calculer(p, OptionsCalcul{});
+  const Projet pj = lireProjet(p);
+  std::vector<Element> el = elementsMesures(pj, c);
+  ASSERT_EQ(el.size(), 3u);
+  ASSERT_TRUE(c["hAuto"][1].is_number() && c["hAuto"][2].is_number() && c["jAuto"][2].is_number()) << c["hAuto"];
+  // The step on the bench top stands on it; the step against its front rises to it, with two free sides.
+  EXPECT_DOUBLE_EQ(el[1].hauteur(1.25), 0.4);
+  EXPECT_DOUBLE_EQ(el[2].hauteur(1.25), 0.85);
+  EXPECT_EQ(el[2].joues.compte(), 2);
+  EXPECT_DOUBLE_EQ(el[0].hauteur(1.25), 1.25);
+  // The record read keeps what was typed.
+  EXPECT_FALSE(pj.elements.liste[1].H.presente());
+  EXPECT_EQ(pj.elements.liste[2].joues.compte(), 0);
+
+  // So do the pieces: the step's risers go up to the bench top, and it has its two free sides.
+  EntreeCalep e = entreeCalep(pj, c, "fr", "fr-FR");
+  const ElementCalep* droit = nullptr;
+  for (const auto& x : e.elements)
+    if (x.i == 2) droit = &x;
+  ASSERT_TRUE(droit);
+  int joues = 0;
+  for (const auto& pc : droit->pieces) joues += pc.nom.rfind("joue", 0) == 0;
+  EXPECT_EQ(joues, 2);
+
+  // A run that failed before its elements leaves them as typed.
+  std::vector<Element> sans = elementsMesures(pj, Json::object());
+  EXPECT_FALSE(sans[1].H.presente());
+}
+
+// The bench top is cut from the membrane the calculation counted it in: the
+// anti-slip one unless the bench says otherwise or the floor range is itself
+// anti-slip. A bench stored without `ad` has an anti-slip top.
+TEST(CalepinageEntree, DessusDeBanquetteDansLaMembraneMesuree) {
+  struct Cas {
+    const char* nom;
+    Json ad;  // null: not stored
+    bool fondAntiderapant;
+    const char* groupe;
+  };
+  const Cas cas[] = {
+      {"sans ad", Json(), false, "ad"},
+      {"ad vrai", Json(true), false, "ad"},
+      {"ad faux", Json(false), false, "fond"},
+      {"ad texte vide", Json(""), false, "fond"},
+      {"sans ad, fond antidérapant", Json(), true, "fond"},
+  };
+  for (const Cas& k : cas) {
+    SCOPED_TRACE(k.nom);
+    Json banc = {{"type", "plage"}, {"la", 4}, {"lb", 1.2}, {"p", 0.4}, {"H", 1.25}, {"cote", "larg"}};
+    if (!k.ad.is_null()) banc["ad"] = k.ad;
+    Json projet = {{"L", 8}, {"l", 4}, {"fond", "plat"}, {"h1", 1.25}, {"items", Json::array({banc})}};
+    if (k.fondAntiderapant) projet.update(Json{{"fondMeme", false}, {"fGamme", "aquastone"}, {"fColoris", "Sand"}});
+    Json p = reparerProjet(projet, "fr");
+    Json c = calculer(p, OptionsCalcul{});
+    EntreeCalep e = entreeCalep(lireProjet(p), c, "fr", "fr-FR");
+    ASSERT_EQ(e.elements.size(), 1u);
+    ASSERT_EQ(e.elements[0].pieces[0].nom, "dessus");
+    EXPECT_EQ(e.elements[0].pieces[0].groupe, k.groupe);
+    // The measurement line of the top says the same.
+    bool ligneAd = false;
+    for (const auto& l : c["lines"])
+      if (l["label"] == "Plage 1 : dessus") ligneAd = l.value("ad", false);
+    EXPECT_EQ(ligneAd, std::string(k.groupe) == "ad");
+  }
+}
+
+// The roll length of the plan is the record's, read as the calculation it
+// plans from reads it.
+TEST(CalepinageEntree, LongueurDeRouleauDuProjet) {
+  struct Cas {
+    const char* nom;
+    Json rouleau;  // null: not stored
+    double RL;
+  };
+  const Cas cas[] = {{"absente", Json(), 25},      {"nulle", Json(nullptr), 25}, {"texte", Json("30"), 30},
+                     {"décimale", Json(12.5), 12.5}, {"vide", Json(""), 0}};
+  for (const Cas& k : cas) {
+    SCOPED_TRACE(k.nom);
+    Json projet = {{"L", 8}, {"l", 4}, {"fond", "plat"}, {"h1", 1.25}, {"items", Json::array()}};
+    if (k.nom != std::string("absente")) projet["rouleau"] = k.rouleau;
+    Json r = plan(Json{{"projet", projet}});
+    EXPECT_EQ(r["RL"], k.RL);
+    Json c = calculer(reparerProjet(projet, "fr"), OptionsCalcul{});
+    ASSERT_FALSE(c["rollsInfo"].empty());
+    EXPECT_EQ(c["rollsInfo"][0]["rl"], k.RL);
   }
 }

@@ -78,3 +78,29 @@ TEST(Options, LesDefautsSontCeuxDuProjetNeuf) {
   EXPECT_EQ(o.feutre, d.feutre);
   EXPECT_EQ(o.rails, d.rails);
 }
+
+// The whole pool's figures of the laid-area mode: valid only under a key
+// stored as text; a figure is manual only when its mode says so.
+TEST(Options, ChiffresDuChantierPourLaPoseAuM2) {
+  Json projet = qv::parseJson(R"({"opts": {"m2PoseChantier": {"cle": "[1,2]", "zones": {
+      "murs": {"mode": "manuel", "qte": "42,5"}, "fond": {"mode": "auto", "qte": 9}, "ad": "manuel"}}}})");
+  qv::ChantierPose ch = qv::lireOptions(projet).m2PoseChantier;
+  ASSERT_TRUE(ch.cle.has_value());
+  EXPECT_EQ(*ch.cle, "[1,2]");
+  EXPECT_TRUE(ch.murs.manuel);
+  EXPECT_DOUBLE_EQ(ch.murs.qte, 42.5);
+  EXPECT_EQ(ch.murs.json, projet["opts"]["m2PoseChantier"]["zones"]["murs"]);
+  EXPECT_FALSE(ch.fond.manuel);
+  EXPECT_EQ(ch.fond.qte, 9);
+  EXPECT_FALSE(ch.ad.manuel);
+  EXPECT_TRUE(ch.ad.json.is_null()) << "a choice that is not an object is not echoed";
+
+  for (const char* texte : {R"({"opts": {"m2PoseChantier": {"cle": 5}}})", R"({"opts": {"m2PoseChantier": "x"}})",
+                            R"({"opts": {}})", R"({})"}) {
+    qv::ChantierPose c = qv::lireOptions(qv::parseJson(texte)).m2PoseChantier;
+    EXPECT_FALSE(c.cle.has_value()) << texte;
+    EXPECT_FALSE(c.murs.manuel) << texte;
+  }
+  // A fresh record stores none.
+  EXPECT_FALSE(qv::optsDefaut().contains("m2PoseChantier"));
+}

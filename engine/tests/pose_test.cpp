@@ -222,6 +222,63 @@ TEST(Pose, CotesManquantesDevisIncomplet) {
   EXPECT_TRUE(c["surfacesPose"].is_null());
 }
 
+// The laying is read as the measurement and the supplies read it: anything
+// but the stretched laying is laid in tension, and the pieces apply.
+TEST(Pose, PoseLueCommeLaMesure) {
+  Json ref = calc(bassin());
+  ASSERT_TRUE(ref["surfacesPose"].is_object());
+  ASSERT_TRUE(ref["libresPose"].empty()) << "the plain pool is described by its pieces";
+  for (Json pose : {Json("Tension"), Json("xyz"), Json(5), Json(true), Json(nullptr)}) {
+    Json p = bassin();
+    p["pose"] = pose;
+    Json c = calc(p);
+    EXPECT_EQ(c["surfacesPose"], ref["surfacesPose"]) << pose;
+    EXPECT_TRUE(c["libresPose"].empty()) << pose;
+  }
+  // Stretched: no calculator applies, the used m² are retained.
+  Json p = bassin();
+  p["pose"] = "tendue";
+  Json c = calc(p);
+  ASSERT_TRUE(entreeZone(c, "murs")) << c["libresPose"];
+  EXPECT_TRUE((*entreeZone(c, "murs"))["automatique"].get<bool>());
+  EXPECT_DOUBLE_EQ(c["surfacesPose"]["murs"].get<double>(), c["matMurs"].get<double>());
+}
+
+// A free shape is quoted on the perimeter and floor area it was measured with:
+// a missing one is the record's default, as for the measurement.
+TEST(Pose, FormeLibreMesureeCommeSaisie) {
+  Json p = bassin();
+  p["shape"] = "libre";
+  Json avec = p;
+  avec["P"] = 24;
+  avec["S"] = 32;
+  Json attendu = calc(avec);
+  ASSERT_FALSE(attendu["devisPoseIncomplet"].get<bool>());
+  struct Cas {
+    const char* nom;
+    Json P, S;  // null: not stored
+    bool incomplet;
+  };
+  const Cas cas[] = {
+      {"sans périmètre ni surface", Json(), Json(), false},
+      {"valeurs nulles", Json("null"), Json("null"), false},
+      {"périmètre vide", Json(""), Json(32), true},
+      {"surface nulle", Json(24), Json(0), true},
+  };
+  for (const Cas& k : cas) {
+    SCOPED_TRACE(k.nom);
+    Json q = p;
+    for (auto [cle, v] : {std::pair<const char*, const Json*>{"P", &k.P}, {"S", &k.S}})
+      if (!v->is_null()) q[cle] = *v == "null" ? Json(nullptr) : *v;
+    Json c = calc(q);
+    EXPECT_EQ(c["devisPoseIncomplet"].get<bool>(), k.incomplet);
+    if (!k.incomplet) {
+      EXPECT_EQ(c["surfacesPose"], attendu["surfacesPose"]);
+      EXPECT_EQ(c["matMurs"], attendu["matMurs"]);
+    }
+  }
+}
+
 // The key is written as the page writes JSON: integers without ".0".
 TEST(Pose, CleEcriteCommeJavaScript) {
   Json p = bassinSansContour();
