@@ -7,6 +7,7 @@
 #include <cmath>
 #include <memory>
 
+#include "bandes.hpp"
 #include "champs.hpp"
 #include "catalogue.hpp"
 #include "forme.hpp"
@@ -189,8 +190,10 @@ EntreeCalep entreeCalep(const Projet& projet, const Json& calcul, const std::str
       PanCalep pc;
       pc.nom = texte(pans[i], "nom", "Paroi");
       pc.len = fini(nombre(pans[i], "len"));
+      // The panel's height function read once (the plan asks it at every sample);
+      // what it refers to lives with it.
       auto pan = std::make_shared<Json>(pans[i]);
-      pc.h = [pan, pr](double s) { return hauteurPan(*pan, *pr, s); };
+      pc.h = [pan, pr, pm = panMur(*pan, *pr)](double s) { return pm.h(s); };
       pc.largeur = e.shape == "rect" && i >= 2;
       pc.constante = donne(pans[i], "hMin") && nombre(pans[i], "hMin") == nombre(pans[i], "hMax");
       e.pans.push_back(std::move(pc));
