@@ -47,6 +47,7 @@ class Connexion {
   virtual void debutLecture() = 0;
   // A write transaction: on SQLite it holds the database's write lock at once.
   virtual void debutEcriture() = 0;
+  virtual bool enTransaction() = 0;
   virtual void valider() = 0;
   virtual void annuler() = 0;
   // Inside a write transaction: waits until no other transaction of any
@@ -64,6 +65,9 @@ class Base {
   // Creates the tables when missing; safe when several processes start at once.
   virtual void preparerSchema(Connexion& c) = 0;
   virtual std::string description() const = 0;
+  // True when one process owns the store and its writes are best made by one
+  // connection (see Ecrivain); false when writers run side by side.
+  virtual bool ecrivainUnique() const { return false; }
 };
 
 std::unique_ptr<Base> baseSqlite(const std::string& fichier);

@@ -127,6 +127,7 @@ class ConnexionPg : public Connexion {
   void verrouiller(int domaine, long long cle) override {
     executer("SELECT pg_advisory_xact_lock($1::int, ($2::bigint % 2147483647)::int)", {domaine, cle});
   }
+  bool enTransaction() override { return PQtransactionStatus(pg_) != PQTRANS_IDLE; }
   bool saine() override { return PQstatus(pg_) == CONNECTION_OK && PQtransactionStatus(pg_) == PQTRANS_IDLE; }
 
  private:

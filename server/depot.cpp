@@ -8,6 +8,10 @@ namespace {
 
 long long entier(const Valeur& v) { return v ? std::stoll(*v) : 0; }
 
+// Writes committed together at most: enough for every client of a busy
+// server to be served by the next commit.
+constexpr std::size_t kLotMax = 256;
+
 // Takes the account's row lock (PostgreSQL) inside a write transaction, so
 // that the writes of one account run one after the other in every process.
 // Returns the revision, or nullopt when the account does not exist.
@@ -32,8 +36,11 @@ void idemNote(Connexion& c, const Idem& i, const std::string& resultat, long lon
 }  // namespace
 
 Depot::Depot(std::unique_ptr<Base> base, std::size_t connexions) : base_(std::move(base)), reserve_(*base_, connexions) {
-  auto c = reserve_.prendre();
-  base_->preparerSchema(*c);
+  {
+    auto c = reserve_.prendre();
+    base_->preparerSchema(*c);
+  }
+  if (base_->ecrivainUnique()) ecrivain_ = std::make_unique<Ecrivain>(base_->ouvrir(), kLotMax);
 }
 
 Inscription Depot::creerCompte(const NouveauCompte& n, long long maintenant, const std::optional<Idem>& idem) {

@@ -93,10 +93,12 @@ int main(int argc, char** argv) {
   // started by mistake on the same port must fail, not share the traffic.
   // TCP_NODELAY is inherited by accepted connections: an answer's headers and
   // body leave at once instead of waiting for the peer's delayed acknowledgement.
-  svr->set_socket_options([](socket_t s) {
+  socket_t ecoute = INVALID_SOCKET;
+  svr->set_socket_options([&ecoute](socket_t s) {
     int oui = 1;
     ::setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &oui, sizeof oui);
     ::setsockopt(s, IPPROTO_TCP, TCP_NODELAY, &oui, sizeof oui);
+    ecoute = s;
   });
   installerApi(*svr, *depot, *r);
 
@@ -110,6 +112,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tovelisk-serveur : impossible d'écouter sur %s:%d\n", r->hote.c_str(), r->port);
     return 1;
   }
+  // The library listens with a queue of 5 pending connections. Clients
+  // reconnect all the time (a connection is closed after 1,000 requests or
+  // 10 s idle); past 5 at once the system drops their opening packet and the
+  // client waits a second before trying again. Listening again on the same
+  // socket only lengthens its queue.
+  if (ecoute != INVALID_SOCKET) ::listen(ecoute, SOMAXCONN);
   const std::string schema = r->certificat.empty() ? "http" : "https";
   const std::string hote = r->hote.find(':') != std::string::npos ? "[" + r->hote + "]" : r->hote;
   std::fprintf(stderr, "tovelisk-serveur : %s ; mots de passe : %s\n", depot->description().c_str(),
