@@ -1,5 +1,9 @@
 #include "depot.hpp"
 
+#include <iterator>
+#include <string>
+#include <vector>
+
 #include <nlohmann/json.hpp>
 
 namespace serveur {
@@ -26,6 +30,43 @@ std::optional<std::pair<std::string, std::string>> idemLu(Connexion& c, const Id
   auto r = c.executer("SELECT empreinte, resultat FROM idempotence WHERE portee = $1 AND cle = $2", {i.portee, i.cle});
   if (r.empty()) return std::nullopt;
   return std::make_pair(r[0][0].value_or(""), r[0][1].value_or(""));
+}
+
+// Fields stored under one revision, several rows to a statement (a few
+// statement shapes only, so that each is prepared once per connection).
+void ecrireChamps(Connexion& c, long long client, long long rev, const std::vector<ChampEcrit>& champs) {
+  static constexpr std::size_t kTailles[] = {64, 16, 4, 2, 1};
+  static const auto kTextes = [] {
+    std::vector<std::string> t;
+    for (const std::size_t n : kTailles) {
+      std::string sql = "INSERT INTO champs(client, doc, champ, valeur, rev) VALUES";
+      for (std::size_t k = 0; k < n; ++k) {
+        const std::size_t p = 3 + 3 * k;
+        sql += (k ? ", ($1, $" : "($1, $") + std::to_string(p) + ", $" + std::to_string(p + 1) + ", $" +
+               std::to_string(p + 2) + ", $2)";
+      }
+      sql += " ON CONFLICT(client, doc, champ) DO UPDATE SET valeur = excluded.valeur, rev = excluded.rev";
+      t.push_back(std::move(sql));
+    }
+    return t;
+  }();
+  std::vector<Param> params;
+  std::size_t i = 0;
+  for (std::size_t forme = 0; forme < std::size(kTailles); ++forme) {
+    const std::size_t n = kTailles[forme];
+    while (champs.size() - i >= n) {
+      params.clear();
+      params.reserve(2 + 3 * n);
+      params.emplace_back(client);
+      params.emplace_back(rev);
+      for (std::size_t k = 0; k < n; ++k, ++i) {
+        params.emplace_back(champs[i].doc);
+        params.emplace_back(champs[i].champ);
+        params.emplace_back(champs[i].valeur);
+      }
+      c.executer(kTextes[forme], params);
+    }
+  }
 }
 
 void idemNote(Connexion& c, const Idem& i, const std::string& resultat, long long maintenant) {
@@ -155,56 +196,40 @@ Ecriture Depot::ecrire(long long client, long long base, const std::vector<Champ
                        const std::optional<Idem>& idem, long long maintenant) {
   return transaction(true, [&](Connexion& c, bool& defaire) {
     Ecriture res;
-    const auto actuelle = verrouillerCompte(c, client);
+    // Taking the next revision takes the account's row lock too, so that the
+    // writes of one account run one after the other in every process; a write
+    // refused below rolls it back, and the revision stays free.
+    auto pris = c.executer("UPDATE comptes SET rev = rev + 1 WHERE client = $1 RETURNING rev", {client});
+    const std::optional<long long> actuelle =
+        pris.empty() ? std::nullopt : std::optional<long long>(entier(pris[0][0]) - 1);
     res.rev = actuelle.value_or(0);
+    const auto refus = [&](Issue i) {
+      defaire = true;
+      res.issue = i;
+      return res;
+    };
     if (idem) {
       if (auto lu = idemLu(c, *idem)) {
-        defaire = true;
-        if (lu->first != idem->empreinte) {
-          res.issue = Issue::idemAutre;
-          return res;
-        }
+        if (lu->first != idem->empreinte) return refus(Issue::idemAutre);
         auto j = nlohmann::json::parse(lu->second);
-        res.issue = Issue::rejeu;
         res.rev = j.value("rev", 0LL);
         res.revs = j.value("revs", std::map<std::string, long long>{});
-        return res;
+        return refus(Issue::rejeu);
       }
     }
-    if (!actuelle || base > *actuelle) {
-      defaire = true;
-      res.issue = Issue::future;
-      return res;
-    }
+    if (!actuelle || base > *actuelle) return refus(Issue::future);
     for (const auto& ch : champs) {
       if (!ch.revLue) continue;
-      if (*ch.revLue > *actuelle) {
-        defaire = true;
-        res.issue = Issue::future;
-        return res;
-      }
+      if (*ch.revLue > *actuelle) return refus(Issue::future);
       auto r = c.executer("SELECT rev FROM champs WHERE client = $1 AND doc = $2 AND champ = $3",
                           {client, ch.doc, ch.champ});
-      if (!r.empty() && entier(r[0][0]) > *ch.revLue) {
-        defaire = true;
-        res.issue = Issue::conflit;
-        return res;
-      }
+      if (!r.empty() && entier(r[0][0]) > *ch.revLue) return refus(Issue::conflit);
     }
-    if (champs.empty()) {
-      defaire = true;
-      return res;
-    }
+    if (champs.empty()) return refus(Issue::ok);
     // One new revision for the whole write: its fields appear together or not at all.
-    const long long rev = entier(
-        c.executer("UPDATE comptes SET rev = rev + 1 WHERE client = $1 RETURNING rev", {client})[0][0]);
-    for (const auto& ch : champs) {
-      c.executer(
-          "INSERT INTO champs(client, doc, champ, valeur, rev) VALUES($1, $2, $3, $4, $5) "
-          "ON CONFLICT(client, doc, champ) DO UPDATE SET valeur = excluded.valeur, rev = excluded.rev",
-          {client, ch.doc, ch.champ, ch.valeur, rev});
-      res.revs[ch.doc + "." + ch.champ] = rev;
-    }
+    const long long rev = *actuelle + 1;
+    ecrireChamps(c, client, rev, champs);
+    for (const auto& ch : champs) res.revs[ch.doc + "." + ch.champ] = rev;
     res.rev = rev;
     if (idem) idemNote(c, *idem, nlohmann::json{{"rev", rev}, {"revs", res.revs}}.dump(), maintenant);
     return res;
