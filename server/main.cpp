@@ -54,7 +54,8 @@ int main(int argc, char** argv) {
       std::filesystem::create_directories(r->dossier);
       ::chmod(r->dossier.c_str(), 0700);
       const auto fichier = (std::filesystem::path(r->dossier) / "tovelisk.sqlite").string();
-      depot = std::make_unique<Depot>(baseSqlite(fichier), r->connexions ? r->connexions : r->fils);
+      // Readers only: every write goes through the store's one writer connection.
+      depot = std::make_unique<Depot>(baseSqlite(fichier), r->connexions ? r->connexions : 16);
     } else {
       depot = std::make_unique<Depot>(basePostgres(r->postgres), r->connexions ? r->connexions : 16);
     }
