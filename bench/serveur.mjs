@@ -73,8 +73,12 @@ function wrk(srv, script, clients, cpus) {
   const rps = Number(/Requests\/sec:\s+([\d.]+)/.exec(r.stdout)?.[1]);
   const p99 = enMs(/\s99%\s+(\S+)/.exec(r.stdout)?.[1] || '');
   const non2xx = Number(/Non-2xx or 3xx responses:\s+(\d+)/.exec(r.stdout)?.[1] || 0);
-  const erreurs = /Socket errors:.*/.exec(r.stdout)?.[0] || '';
-  return { rps, p99, non2xx, erreurs, charge: os.loadavg()[0] };
+  // wrk gives up on an answer after 2 s and counts a "timeout"; such requests
+  // are missing from its percentiles, so they are reported beside them.
+  const se = /Socket errors: connect (\d+), read (\d+), write (\d+), timeout (\d+)/.exec(r.stdout);
+  const erreurs = se ? se.slice(1, 4).reduce((t, x) => t + Number(x), 0) : 0;
+  const delais = se ? Number(se[4]) : 0;
+  return { rps, p99, non2xx, erreurs, delais, charge: os.loadavg()[0] };
 }
 
 const resultats = {};
@@ -109,7 +113,7 @@ for (const moteur of MOTEURS) {
         resultats[`${placement} ${moteur} ${clients}`] = {
           rps: mediane(runs.map((r) => r.rps)), p99: mediane(runs.map((r) => r.p99)),
           p99s: runs.map((r) => r.p99), charge: mediane(runs.map((r) => r.charge)),
-          ko, erreurs: runs.map((r) => r.erreurs).filter(Boolean).join(' '),
+          ko, erreurs: runs.reduce((t, r) => t + r.erreurs, 0), delais: runs.reduce((t, r) => t + r.delais, 0),
         };
       }
     }
@@ -132,11 +136,11 @@ for (const placement of PLACEMENTS) {
     console.log(`${String(c).padStart(7)} | ${f0(s.rps).padStart(13)} | ${f2(s.p99).padStart(13)} | ${f0(p.rps).padStart(17)} | ${f2(p.p99).padStart(17)} | ${f2(p.rps / s.rps).padStart(20)} | ${f2(s.charge ?? p.charge)}`);
     for (const [n, r] of [['SQLite', s], ['PostgreSQL', p]]) {
       if (r.p99s) console.log(`  ${n} at ${c}: p99 of each run ${r.p99s.map(f2).join(', ')} ms`);
-      if (r.ko || r.erreurs) console.log(`  ${n} at ${c}: ${r.ko} non-2xx answers ${r.erreurs}`);
+      if (r.ko || r.erreurs || r.delais) console.log(`  ${n} at ${c}: over ${RUNS} runs, ${r.ko} non-2xx answers, ${r.delais} requests unanswered after 2 s, ${r.erreurs} socket errors`);
     }
   }
   const s50 = resultats[`${placement} sqlite 50`];
-  if (s50) console.log(`target on SQLite at 50 clients (>= 2000 POST/s, p99 < 25 ms): ${s50.rps >= 2000 && s50.p99 < 25 ? 'met' : 'NOT met'}`);
+  if (s50) console.log(`target on SQLite at 50 clients (>= 2000 POST/s, p99 < 25 ms, none unanswered): ${s50.rps >= 2000 && s50.p99 < 25 && !s50.delais ? 'met' : 'NOT met'}`);
 }
 if (hachage !== null) {
   const param = 'argon2id, 2 passes, 64 MiB, 1 lane (libsodium interactive limits)';

@@ -177,19 +177,23 @@ void Depot::oublierEchecs(const std::string& cle) {
 }
 
 Issue Depot::lire(long long client, long long depuis, Lecture& sortie) {
-  return transaction(false, [&](Connexion& c, bool&) {
-    auto r = c.executer("SELECT rev FROM comptes WHERE client = $1", {client});
-    sortie.rev = r.empty() ? 0 : entier(r[0][0]);
-    if (depuis > sortie.rev) return Issue::future;
-    auto champs = c.executer(
-        "SELECT doc, champ, valeur, rev FROM champs WHERE client = $1 AND rev > $2 ORDER BY rev, doc, champ",
-        {client, depuis});
-    sortie.champs.reserve(champs.size());
-    for (auto& l : champs) {
-      sortie.champs.push_back({std::move(*l[0]), std::move(*l[1]), std::move(*l[2]), entier(l[3])});
-    }
-    return Issue::ok;
-  });
+  // One statement sees one snapshot on both engines: the account's revision
+  // and the fields written after `depuis` always agree, with no transaction
+  // to open and close around them.
+  auto c = reserve_.prendre();
+  auto lignes = c->executer(
+      "SELECT c.rev, f.doc, f.champ, f.valeur, f.rev FROM comptes c "
+      "LEFT JOIN champs f ON f.client = c.client AND f.rev > $2 "
+      "WHERE c.client = $1 ORDER BY f.rev, f.doc, f.champ",
+      {client, depuis});
+  sortie.rev = lignes.empty() ? 0 : entier(lignes[0][0]);
+  if (depuis > sortie.rev) return Issue::future;
+  sortie.champs.reserve(lignes.size());
+  for (auto& l : lignes) {
+    if (!l[1]) continue;  // the account's row alone: no field after `depuis`
+    sortie.champs.push_back({std::move(*l[1]), std::move(*l[2]), std::move(*l[3]), entier(l[4])});
+  }
+  return Issue::ok;
 }
 
 Ecriture Depot::ecrire(long long client, long long base, const std::vector<ChampEcrit>& champs,
@@ -203,29 +207,29 @@ Ecriture Depot::ecrire(long long client, long long base, const std::vector<Champ
     const std::optional<long long> actuelle =
         pris.empty() ? std::nullopt : std::optional<long long>(entier(pris[0][0]) - 1);
     res.rev = actuelle.value_or(0);
-    const auto refus = [&](Issue i) {
+    const auto sansEcrire = [&](Issue i) {
       defaire = true;
       res.issue = i;
       return res;
     };
     if (idem) {
       if (auto lu = idemLu(c, *idem)) {
-        if (lu->first != idem->empreinte) return refus(Issue::idemAutre);
+        if (lu->first != idem->empreinte) return sansEcrire(Issue::idemAutre);
         auto j = nlohmann::json::parse(lu->second);
         res.rev = j.value("rev", 0LL);
         res.revs = j.value("revs", std::map<std::string, long long>{});
-        return refus(Issue::rejeu);
+        return sansEcrire(Issue::rejeu);
       }
     }
-    if (!actuelle || base > *actuelle) return refus(Issue::future);
+    if (!actuelle || base > *actuelle) return sansEcrire(Issue::future);
     for (const auto& ch : champs) {
       if (!ch.revLue) continue;
-      if (*ch.revLue > *actuelle) return refus(Issue::future);
+      if (*ch.revLue > *actuelle) return sansEcrire(Issue::future);
       auto r = c.executer("SELECT rev FROM champs WHERE client = $1 AND doc = $2 AND champ = $3",
                           {client, ch.doc, ch.champ});
-      if (!r.empty() && entier(r[0][0]) > *ch.revLue) return refus(Issue::conflit);
+      if (!r.empty() && entier(r[0][0]) > *ch.revLue) return sansEcrire(Issue::conflit);
     }
-    if (champs.empty()) return refus(Issue::ok);
+    if (champs.empty()) return sansEcrire(Issue::ok);
     // One new revision for the whole write: its fields appear together or not at all.
     const long long rev = *actuelle + 1;
     ecrireChamps(c, client, rev, champs);
