@@ -83,6 +83,11 @@ int main(int argc, char** argv) {
   } else {
     svr = std::make_unique<httplib::Server>();
   }
+  // The library serves each connection on one thread from its first request
+  // to its close, idle keep-alive time included: a connection beyond the
+  // thread count waits for another to close. So the count follows the
+  // clients, not the cores: the thread of an idle connection costs memory,
+  // not processor time.
   const int fils = r->fils;
   svr->new_task_queue = [fils] { return new httplib::ThreadPool(static_cast<size_t>(fils)); };
   svr->set_keep_alive_max_count(1000);
