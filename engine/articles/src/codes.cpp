@@ -3,7 +3,6 @@
 // and names every import compares with.
 #include <algorithm>
 #include <cmath>
-#include <regex>
 
 #include "articles/articles.hpp"
 #include "catalogue.hpp"
@@ -265,17 +264,27 @@ double arrondi4(double x) {
 
 namespace {
 
-// "2 m", "2m", "2,05", "2.05" or "205", not inside a longer number.
-bool mentionne2m(const std::string& t) {
-  static const std::regex re("(^|[^0-9])(2 ?m|2,05|2\\.05|205)([^0-9]|$)", std::regex::icase);
-  return std::regex_search(t, re);
-}
-
 bool motsDans(const std::string& texte, const std::string& mots) {
   return !mots.empty() && texte.find(" " + mots + " ") != std::string::npos;
 }
 
 }  // namespace
+
+// A scan rather than a regular expression: it runs on every imported row, and
+// the standard library's matcher cost more than the rest of the import.
+bool mentionne2m(std::string_view t) {
+  auto chiffre = [&t](std::size_t i) { return i < t.size() && t[i] >= '0' && t[i] <= '9'; };
+  auto suivi = [&t](std::size_t i, std::string_view mot) { return t.substr(i, mot.size()) == mot; };
+  for (std::size_t i = t.find('2'); i != std::string_view::npos; i = t.find('2', i + 1)) {
+    if (i > 0 && chiffre(i - 1)) continue;
+    std::size_t k = i + 1;
+    if (k < t.size() && t[k] == ' ') ++k;
+    if (k < t.size() && (t[k] == 'm' || t[k] == 'M') && !chiffre(k + 1)) return true;
+    for (std::string_view reste : {",05", ".05", "05"})
+      if (suivi(i + 1, reste) && !chiffre(i + 1 + reste.size())) return true;
+  }
+  return false;
+}
 
 std::string membraneDe(const std::string& texte, const std::string& codeFournisseur, const std::string& codeArticle) {
   const Referentiel& R = referentiel();

@@ -1,11 +1,14 @@
 // Article list, supplier price lists, roll tariffs and backups.
 #include <gtest/gtest.h>
 
+#include <random>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "articles/articles.hpp"
 #include "articles/entrees.hpp"
+#include "articles_interne.hpp"
 #include "tableur/tableur.hpp"
 
 namespace qv::articles {
@@ -141,6 +144,34 @@ TEST(ArticlesMembrane, Recognition) {
       {"Membrane Renolit Alkorplan 2000 Blanc 12050", "", "", "F_ren2000|Blanc"},
   };
   for (const auto& c : cas) EXPECT_EQ(membraneDe(c.texte, c.codeF, c.code), c.cle) << c.texte << " / " << c.codeF;
+}
+
+// The width mention and the supplier-name suffix are read by scans; they must
+// answer as the expressions that state the rule do, on chosen texts and on
+// random ones made of the characters that matter.
+TEST(ArticlesMembrane, ScansAgreeWithTheirExpressions) {
+  const std::regex deuxM("(^|[^0-9])(2 ?m|2,05|2\\.05|205)([^0-9]|$)", std::regex::icase);
+  const std::regex suffixe("\\s*\\((fournisseur\\s+)?(principal|secondaire)\\)\\s*$", std::regex::icase);
+  auto nomAttendu = [&suffixe](const std::string& n) { return trim(std::regex_replace(n, suffixe, "")); };
+  const std::vector<std::string> choisis = {
+      "", "2m", "2 m", "2M", "2  m", "12m", "2mm", "2m5", "a2,05b", "2,050", "2.05", "2.051", "x205", "1205", "2050",
+      "22 m", "2 2m", "rouleau 2,05 m", "MB-X-205", "2", "2 ", "m2", "20,5", "Dupont (principal)", "Dupont(PRINCIPAL)  ",
+      "Dupont (Fournisseur   secondaire)", "Dupont (fournisseurprincipal)", "Dupont (fournisseur)", "(principal)",
+      "Dupont (principal) x", "Dupont (secondaire)\t\n", "A (b) (principal)", "Dupont ( principal)", "Dupont principal)",
+      "Dupont \xC2\xA0(principal)", "Négoce Sud (fournisseur principal)"};
+  for (const auto& t : choisis) {
+    EXPECT_EQ(mentionne2m(t), std::regex_search(t, deuxM)) << t;
+    EXPECT_EQ(nomFournisseur(t), nomAttendu(t)) << t;
+  }
+  const std::string lettres = "2205mM ,.9(()) \tpincalrsedoufPSF";
+  std::mt19937 alea(7);
+  for (int k = 0; k < 20000; ++k) {
+    std::string t;
+    for (std::size_t n = alea() % 14; n--;) t += lettres[alea() % lettres.size()];
+    if (k % 3 == 0) t += std::vector<std::string>{"(principal)", " (fournisseur secondaire) ", "(Secondaire)"}[alea() % 3];
+    ASSERT_EQ(mentionne2m(t), std::regex_search(t, deuxM)) << t;
+    ASSERT_EQ(nomFournisseur(t), nomAttendu(t)) << t;
+  }
 }
 
 TEST(ArticlesImport, SimpleListWithHeaderRejectionsAndLinks) {
