@@ -38,6 +38,15 @@ bool cherche(const std::string& t, const std::regex& r) { return std::regex_sear
 
 // "&nbsp;", "&amp;" and apostrophe entities decoded, runs of white space one space, trimmed.
 std::string nettoyer(std::string s) {
+  // Most cells are clean already: one look at each byte tells.
+  bool propre = s.empty() || (s.front() != ' ' && s.back() != ' ');
+  for (std::size_t i = 0; propre && i < s.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c == '&' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v' || (c == ' ' && s[i + 1] == ' ') ||
+        (c == 0xC2 && i + 1 < s.size() && static_cast<unsigned char>(s[i + 1]) == 0xA0))
+      propre = false;
+  }
+  if (propre) return s;
   auto remplacer = [&s](const std::string& a, const std::string& b) {
     for (std::size_t p = 0; (p = s.find(a, p)) != std::string::npos; p += b.size()) s.replace(p, a.size(), b);
   };
@@ -84,7 +93,7 @@ std::string cellule(const std::vector<std::string>& l, int i) {
 
 std::vector<std::string> champs(const std::string& ligne, char sep, bool propre) {
   std::vector<std::string> c = tb::decouperCsv(ligne, sep);
-  for (auto& x : c) x = propre ? nettoyer(x) : trim(x);
+  for (auto& x : c) x = propre ? nettoyer(std::move(x)) : trim(x);
   return c;
 }
 
@@ -247,6 +256,20 @@ bool finitPar(std::string n, const char* s) {
   return n.size() >= x.size() && n.compare(n.size() - x.size(), x.size(), x) == 0;
 }
 
+// What trim() would leave empty.
+bool vide(std::string_view s) {
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v') continue;
+    if (c == 0xC2 && i + 1 < s.size() && static_cast<unsigned char>(s[i + 1]) == 0xA0) {
+      ++i;
+      continue;
+    }
+    return false;
+  }
+  return true;
+}
+
 Lecture lire(const Fichier& f) {
   Lecture l;
   bool zip = f.octets.size() >= 4 && f.octets[0] == 'P' && f.octets[1] == 'K' && f.octets[2] < 9;
@@ -256,8 +279,8 @@ Lecture lire(const Fichier& f) {
       std::size_t a = 0;
       while (a <= t.size() && !t.empty()) {
         std::size_t b = t.find('\n', a);
-        std::string ligne = t.substr(a, b == std::string::npos ? std::string::npos : b - a);
-        if (!trim(ligne).empty() && ligne.find_first_not_of('\t') != std::string::npos) l.lignes.push_back(ligne);
+        std::string_view ligne = std::string_view(t).substr(a, b == std::string::npos ? std::string::npos : b - a);
+        if (!vide(ligne) && ligne.find_first_not_of('\t') != std::string_view::npos) l.lignes.emplace_back(ligne);
         if (b == std::string::npos) break;
         a = b + 1;
       }
@@ -348,6 +371,7 @@ void importerArticles(const Fichier& f, const Lecture& lu, const Liens& liensIn,
   };
   std::vector<Achat> achats;
   std::set<std::string> nomsFournisseurs;
+  std::unordered_set<std::string> nomsVus;  // as written, each folded once
   for (std::size_t i = 1; i < lu.lignes.size(); ++i) {
     std::vector<std::string> l = champs(lu.lignes[i], sep, true);
     std::size_t numero = i + 1;
@@ -405,7 +429,7 @@ void importerArticles(const Fichier& f, const Lecture& lu, const Liens& liensIn,
     }
     if (!fourn.empty() && type != "Main d’oeuvre") {
       std::string nom = nomFournisseur(fourn);
-      nomsFournisseurs.insert(trim(plierTexte(nom)));
+      if (nomsVus.insert(nom).second) nomsFournisseurs.insert(trim(plierTexte(nom)));
       Json e{{"f", ""}, {"code", codeF}, {"lib", lib}, {"u", u}, {"cd", ""}, {"pa", arrondi4(pa.value_or(0))}};
       achats.push_back({bi ? bi->code : code, nom, std::move(e)});
     }

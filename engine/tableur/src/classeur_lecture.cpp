@@ -218,15 +218,13 @@ class Feuille {
     }
     Cel c{static_cast<std::uint32_t>(colCellule_), static_cast<std::uint32_t>(tampon_.size()), 0};
     // Runs of tabs and line breaks become one space, so a cell stays one field.
-    bool saut = false;
-    for (char ch : texte) {
-      if (ch == '\t' || ch == '\r' || ch == '\n') {
-        if (!saut) tampon_ += ' ';
-        saut = true;
-      } else {
-        tampon_ += ch;
-        saut = false;
-      }
+    while (!texte.empty()) {
+      std::size_t k = texte.find_first_of("\t\r\n");
+      tampon_.append(texte.substr(0, k));
+      if (k == std::string_view::npos) break;
+      tampon_ += ' ';
+      while (k < texte.size() && (texte[k] == '\t' || texte[k] == '\r' || texte[k] == '\n')) ++k;
+      texte.remove_prefix(k);
     }
     if (tampon_.size() > kPlafondOctets) throw Echec("zip", "feuille trop volumineuse");
     c.fin = static_cast<std::uint32_t>(tampon_.size());
