@@ -35,9 +35,13 @@
   function lireStocke(k) {
     try { const t = localStorage.getItem(cle(k)); return t ? JSON.parse(t) : null; } catch (e) { return null; }
   }
-  function ecrire(k, v) {
-    try { localStorage.setItem(cle(k), JSON.stringify(v)); return true; } catch (e) { return false; }
+  function ecrire(k, v) { return ecrireTexte(k, JSON.stringify(v)); }
+  function ecrireTexte(k, texte) {
+    try { localStorage.setItem(cle(k), texte); return true; } catch (e) { return false; }
   }
+  // A record of the engine's context as it is stored: written once, by the
+  // engine, and kept as that text.
+  const enregistrement = (quoi) => moteur.appelerTexte('articles-enregistrement', JSON.stringify({ quoi }));
   function nouvelId() {
     let s = '';
     for (let i = 0; i < 4; i++) s += Math.floor(Math.random() * 36).toString(36);
@@ -118,13 +122,19 @@
     if (r.erreur) { message(cible, 'Le fichier n’a pas pu être lu.'); return; }
     let quota = false;
     if (r.ok) {
-      if (r.catalogue) {
-        quota = !ecrire(CLE_CAT, r.catalogue);
-        prendreListe(r.catalogue);
+      const changes = Array.isArray(r.enregistrer) ? r.enregistrer : [];
+      if (changes.includes('catalogue')) {
+        const texte = enregistrement('catalogue');
+        quota = !ecrireTexte(CLE_CAT, texte);
+        prendreListe(JSON.parse(texte));
         etatListe = r.liste || etatListe;
         suggestions = null;
       }
-      if (r.fournisseurs) { four = r.fournisseurs; ecrire(CLE_FOUR, four); }
+      if (changes.includes('fournisseurs')) {
+        const texte = enregistrement('fournisseurs');
+        four = JSON.parse(texte);
+        ecrireTexte(CLE_FOUR, texte);
+      }
       appliquerLiens(r.liens);
     }
     montrerRapport(cible, r.rapport, quota, r.placeStockage);
