@@ -372,6 +372,13 @@ void importerArticles(const Fichier& f, const Lecture& lu, const Liens& liensIn,
   std::vector<Achat> achats;
   std::set<std::string> nomsFournisseurs;
   std::unordered_set<std::string> nomsVus;  // as written, each folded once
+  // A list names a handful of types, each normalised once.
+  std::unordered_map<std::string, std::string> types;
+  auto typeNormalise = [&types](const std::string& t) -> const std::string& {
+    auto it = types.find(t);
+    if (it == types.end()) it = types.emplace(t, normaliserType(t)).first;
+    return it->second;
+  };
   for (std::size_t i = 1; i < lu.lignes.size(); ++i) {
     std::vector<std::string> l = champs(lu.lignes[i], sep, true);
     std::size_t numero = i + 1;
@@ -381,7 +388,7 @@ void importerArticles(const Fichier& f, const Lecture& lu, const Liens& liensIn,
     }
     std::string code = cellule(l, c.code), lib = cellule(l, c.lib), u = cellule(l, c.u);
     std::string fourn = cellule(l, c.fourn), codeF = cellule(l, c.codeF);
-    std::string type = normaliserType(cellule(l, c.type));
+    std::string type = typeNormalise(cellule(l, c.type));
     std::string fam = cellule(l, c.fam), sfam = cellule(l, c.sfam);
     std::optional<double> pa = prix(cellule(l, c.pa)), pv = prix(cellule(l, c.pv)), coef = prix(cellule(l, c.coef));
     if (!pv && pa && coef && *coef > 0) pv = std::floor(*pa * *coef * 100 + 0.5) / 100;

@@ -240,7 +240,8 @@ class Feuille {
     }
     if (vide) return;
     // Cells come in column order; when not, the last one given for a column wins.
-    std::stable_sort(cels_.begin(), cels_.end(), [](const Cel& a, const Cel& b) { return a.col < b.col; });
+    auto avant = [](const Cel& a, const Cel& b) { return a.col < b.col; };
+    if (!std::is_sorted(cels_.begin(), cels_.end(), avant)) std::stable_sort(cels_.begin(), cels_.end(), avant);
     long col = 0;
     for (std::size_t k = 0; k < cels_.size(); ++k) {
       if (k + 1 < cels_.size() && cels_[k + 1].col == cels_[k].col) continue;
