@@ -57,10 +57,15 @@ Json articleJson(const Article& a) {
   return Json{{"code", a.code}, {"lib", a.lib}, {"u", a.u}, {"pu", a.pu}, {"t", a.t}, {"fam", a.fam}};
 }
 
+// The records as objects, or as the texts stored ("catalogueTexte",
+// "fournisseursTexte"), which the page hands over as it read them.
 Json entreeCharger(const Json& a) {
   Contexte& c = contexte();
+  auto texte = [&a](const char* k) { return a[k].is_string() ? lireJson(a[k].get_ref<const std::string&>()) : Json(); };
   if (a.is_object() && a.contains("catalogue")) c.liste = lireListe(a["catalogue"]);
+  if (a.is_object() && a.contains("catalogueTexte")) c.liste = lireListe(texte("catalogueTexte"));
   if (a.is_object() && a.contains("fournisseurs")) c.fournisseurs = reparerFournisseurs(a["fournisseurs"]);
+  if (a.is_object() && a.contains("fournisseursTexte")) c.fournisseurs = reparerFournisseurs(texte("fournisseursTexte"));
   return Json{{"liste", etatListe(c.liste)}, {"fournisseurs", c.fournisseurs["liste"].size()}};
 }
 

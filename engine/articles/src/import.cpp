@@ -746,10 +746,12 @@ Json ecrireListe(const Liste& l) {
   return Json{{"date", l.date}, {"fichier", l.fichier}, {"enc", l.enc}, {"items", std::move(items)}};
 }
 
-Json reparerFournisseurs(const Json& stocke) {
+Json reparerFournisseurs(const Json& stocke) { return reparerFournisseurs(Json(stocke)); }
+
+Json reparerFournisseurs(Json&& stocke) {
   if (!stocke.is_object() || !stocke.contains("liste") || !stocke["liste"].is_array())
     return Json{{"liste", Json::array()}, {"art", Json::object()}};
-  Json r = stocke;
+  Json r = std::move(stocke);
   if (!r.contains("art") || !r["art"].is_object()) r["art"] = Json::object();
   return r;
 }

@@ -32,8 +32,11 @@
   const REFUS = new Set(['fournisseur-ajouter', 'rouleau-prix', 'rouleau-enregistrer', 'fournisseurs-sauvegarde', 'fournisseurs-plan']);
   const appeler = (nom, args) => moteur.appeler(nom, args || {}, { refus: REFUS.has(nom) });
 
-  function lireStocke(k) {
-    try { const t = localStorage.getItem(cle(k)); return t ? JSON.parse(t) : null; } catch (e) { return null; }
+  function lireTexteStocke(k) {
+    try { return localStorage.getItem(cle(k)); } catch (e) { return null; }
+  }
+  function lireJson(t) {
+    try { return t ? JSON.parse(t) : null; } catch (e) { return null; }
   }
   function ecrire(k, v) { return ecrireTexte(k, JSON.stringify(v)); }
   function ecrireTexte(k, texte) {
@@ -395,11 +398,12 @@
     try { stocke = localStorage.getItem(cle(CLE_FOUR)); } catch (e) { stocke = null; }
     if (JSON.stringify(four) !== plan.memoire || stocke !== plan.stocke) { plan = null; message(zone, 'Les données ont changé. Rechargez la page et réessayez.'); return; }
     const record = { liste: plan.r.record.liste, art: plan.r.record.art };
-    if (!ecrire(CLE_FOUR, record)) { plan = null; message(zone, 'Impossible d’enregistrer la restauration sur cet appareil. Rien n’a été modifié.'); return; }
+    const texte = JSON.stringify(record);
+    if (!ecrireTexte(CLE_FOUR, texte)) { plan = null; message(zone, 'Impossible d’enregistrer la restauration sur cet appareil. Rien n’a été modifié.'); return; }
     const conflits = plan.r.conflits + plan.r.ambigus > 0;
     plan = null;
     four = record;
-    appeler('articles-charger', { fournisseurs: four });
+    appeler('articles-charger', { fournisseursTexte: texte });
     sauverFour(null);
     $('sauvConfirmer').hidden = true; $('sauvAnnuler').hidden = true;
     message(zone, conflits ? 'Éléments manquants restaurés. Les conflits signalés ont été laissés de côté.' : 'Tarifs fournisseurs restaurés.');
@@ -530,9 +534,13 @@
 
   function demarrer(m) {
     moteur = m;
-    const cat = lireStocke(CLE_CAT);
-    const f = lireStocke(CLE_FOUR);
-    const r = appeler('articles-charger', { catalogue: cat, fournisseurs: f });
+    // The engine reads the stored texts themselves (a supplier record holds
+    // a key per article).
+    const texteCat = lireTexteStocke(CLE_CAT);
+    const texteFour = lireTexteStocke(CLE_FOUR);
+    const cat = lireJson(texteCat);
+    const f = lireJson(texteFour);
+    const r = appeler('articles-charger', { catalogueTexte: cat ? texteCat : '', fournisseursTexte: f ? texteFour : '' });
     prendreListe(cat && typeof cat === 'object' ? { items: cat.items } : null);
     liste = liste.filter((a, i, t) => a.code && t.findIndex((b) => b.code === a.code) === i);
     parCode = new Map(liste.map((a) => [a.code, a]));
