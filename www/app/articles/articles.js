@@ -211,7 +211,10 @@
   }
 
   // ---- suppliers ----
-  function sauverFour(r) {
+  // `cartes` false leaves the supplier cards as they are: a field typed in a
+  // card is saved at each keystroke, and drawing the cards again would take
+  // the field being typed in away (with the focus, after one character).
+  function sauverFour(r, cartes = true) {
     if (r && r.fournisseurs) four = r.fournisseurs;
     ecrire(CLE_FOUR, four);
     const p = E().projet;
@@ -220,11 +223,13 @@
       if (!four.liste.some((s) => s.id === p.cmd.f)) p.cmd.f = four.liste[0].id;
       if (typeof E().sauver === 'function') E().sauver();
     }
-    dessinerFournisseurs();
+    if (cartes) dessinerFournisseurs();
   }
-  function nbEntrees(id) {
-    let n = 0;
-    for (const k of Object.keys(objet(four.art))) for (const e of four.art[k] || []) if (e && e.f === id) n++;
+  // Purchase entries of each supplier id, in one pass over the record.
+  function nbEntrees() {
+    const n = new Map();
+    const art = objet(four.art);
+    for (const k of Object.keys(art)) for (const e of art[k] || []) if (e) n.set(e.f, (n.get(e.f) || 0) + 1);
     return n;
   }
   function dessinerFournisseurs() {
@@ -233,6 +238,7 @@
     const n = four.liste.length;
     etat.textContent = n ? T(n + (n > 1 ? ' fournisseurs.' : ' fournisseur.')) : T('Aucun fournisseur : importez votre fichier ou ajoutez-en un.');
     const boite = $('fournListe');
+    const entrees = nbEntrees();
     boite.replaceChildren(...four.liste.map((s) => {
       const carte = document.createElement('div');
       carte.className = 'fourn-carte';
@@ -246,11 +252,11 @@
         const inp = document.createElement('input');
         inp.value = txt(s[k]);
         inp.setAttribute('data-notr', '');
-        inp.addEventListener('input', () => sauverFour(appeler('fournisseur-modifier', { id: s.id, champ: k, valeur: inp.value })));
+        inp.addEventListener('input', () => sauverFour(appeler('fournisseur-modifier', { id: s.id, champ: k, valeur: inp.value }), false));
         l.append(sp, inp);
         carte.append(l);
       }
-      const n = nbEntrees(s.id);
+      const n = entrees.get(s.id) || 0;
       const info = document.createElement('p');
       info.className = 'aide';
       info.textContent = T(n + (n > 1 ? ' références' : ' référence'));
