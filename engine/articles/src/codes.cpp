@@ -2,6 +2,7 @@
 // colour keys), its classification, and the normalisations of units, types
 // and names every import compares with.
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "articles/articles.hpp"
@@ -52,7 +53,7 @@ std::string sansMarqueAd(std::string nom) {
 
 // Folded, every run of other characters than a-z and 0-9 one space.
 std::string motsPlies(const std::string& t) {
-  std::string p = plier(t), r;
+  std::string p = plierTexte(t), r;
   bool blanc = false;
   for (unsigned char ch : p) {
     bool bon = (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9');
@@ -213,7 +214,33 @@ const Referentiel& referentiel() {
   return r;
 }
 
-std::string plierTexte(const std::string& t) { return plier(t); }
+// Folding works code point by code point, and no byte of a longer UTF-8
+// sequence (nor of a broken one) is ASCII: a text folds as its runs of ASCII
+// and of other bytes do, one after the other. The 128 ASCII characters are
+// folded once, and the general path sees only the other runs (the accented
+// letters of a label, most often).
+std::string plierTexte(const std::string& t) {
+  static const std::array<std::string, 128> ascii = [] {
+    std::array<std::string, 128> a;
+    for (std::size_t c = 0; c < a.size(); ++c) a[c] = plier(std::string(1, static_cast<char>(c)));
+    return a;
+  }();
+  std::string r;
+  r.reserve(t.size());
+  for (std::size_t i = 0; i < t.size();) {
+    unsigned char c = static_cast<unsigned char>(t[i]);
+    if (c < 0x80) {
+      r += ascii[c];
+      ++i;
+      continue;
+    }
+    std::size_t j = i;
+    while (j < t.size() && static_cast<unsigned char>(t[j]) >= 0x80) ++j;
+    r += plier(t.substr(i, j - i));
+    i = j;
+  }
+  return r;
+}
 
 std::string trim(const std::string& s) {
   std::size_t a = 0, b = s.size();
@@ -291,7 +318,7 @@ std::string membraneDe(const std::string& texte, const std::string& codeFourniss
   bool deuxM = mentionne2m(codeArticle + " " + texte);
   std::string cf = trim(codeFournisseur);
   if (!cf.empty()) {
-    auto it = R.parReference.find(plier(cf));
+    auto it = R.parReference.find(plierTexte(cf));
     if (it != R.parReference.end()) {
       const CodeInterne& c = R.codes[it->second.front()];
       if (deuxM) {

@@ -9,6 +9,7 @@
 #include "articles/articles.hpp"
 #include "articles/entrees.hpp"
 #include "articles_interne.hpp"
+#include "texte.hpp"
 #include "tableur/tableur.hpp"
 
 namespace qv::articles {
@@ -171,6 +172,21 @@ TEST(ArticlesMembrane, ScansAgreeWithTheirExpressions) {
     if (k % 3 == 0) t += std::vector<std::string>{"(principal)", " (fournisseur secondaire) ", "(Secondaire)"}[alea() % 3];
     ASSERT_EQ(mentionne2m(t), std::regex_search(t, deuxM)) << t;
     ASSERT_EQ(nomFournisseur(t), nomAttendu(t)) << t;
+  }
+}
+
+// Texts are folded through a table of the ASCII characters and the general
+// folding of the other runs; the result must be the general folding of the
+// whole text, broken UTF-8 included.
+TEST(ArticlesNormalisation, FoldingOfAsciiTextsAsTheGeneralPath) {
+  std::mt19937 alea(13);
+  for (int k = 0; k < 5000; ++k) {
+    std::string t;
+    for (std::size_t n = alea() % 20; n--;) {
+      if (k % 3 == 0) t += std::vector<std::string>{"é", "È", "e\xCC\x81", "ß", "한", "\xC3", "\xA9", "Œ", "ﬁ", "A"}[alea() % 10];
+      else t += static_cast<char>(alea() % (k % 5 ? 128 : 256));
+    }
+    ASSERT_EQ(plierTexte(t), qv::plier(t)) << t;
   }
 }
 
