@@ -10,6 +10,7 @@
 // without a list (cleared through the page); with the longest argument an
 // engine entry was given on a keystroke, which shows that the list stays in the
 // engine and is not sent again. The target is the calculator's (p95 < 16 ms).
+// bench/outils/profil-articles.mjs breaks the import's time down by stage.
 import os from 'node:os';
 import { startHost, stopHost, launchBrowser, openPage, auMetre, ORIGINE } from '../tests/browser/lib.mjs';
 import { mesurer, auRepos } from './outils/frappes.mjs';

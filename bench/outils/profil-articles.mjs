@@ -87,6 +87,27 @@ try {
   const total = [...self.values()].reduce((a, b) => a + b, 0);
   console.log(`CPU profile, 3 imports, self time by function (of ${total.toFixed(0)} ms sampled):`);
   for (const [k, v] of [...self].sort((a, b) => b[1] - a[1]).slice(0, 25)) console.log(`  ${(v / 3).toFixed(1).padStart(7)} ms/import  ${k}`);
+  // A trace of two more imports: the renderer main thread's top-level tasks,
+  // summed by kind (what the CPU profile shows only as "(program)").
+  const ev = [];
+  cdp.on('Tracing.dataCollected', (d) => ev.push(...d.value));
+  const fini = new Promise((r) => cdp.once('Tracing.tracingComplete', r));
+  await cdp.send('Tracing.start', { categories: 'devtools.timeline,disabled-by-default-devtools.timeline,blink,v8', transferMode: 'ReportEvents' });
+  for (let i = 0; i < 2; i++) await une();
+  await cdp.send('Tracing.end');
+  await fini;
+  // The page's renderer main thread: of the threads so named, the busiest.
+  const fils = new Set(ev.filter((e) => e.name === 'thread_name' && e.args && e.args.name === 'CrRendererMain').map((e) => `${e.pid}:${e.tid}`));
+  const charge = new Map();
+  for (const e of ev) if (e.ph === 'X' && e.dur && fils.has(`${e.pid}:${e.tid}`)) charge.set(`${e.pid}:${e.tid}`, (charge.get(`${e.pid}:${e.tid}`) || 0) + e.dur);
+  const principal = [...charge].sort((a, b) => b[1] - a[1])[0]?.[0];
+  const parNom = new Map();
+  for (const e of ev) {
+    if (`${e.pid}:${e.tid}` !== principal || e.ph !== 'X' || !e.dur) continue;
+    parNom.set(e.name, (parNom.get(e.name) || 0) + e.dur / 1000);
+  }
+  console.log('trace, 2 imports, renderer main thread, time by event name (nested events counted in each):');
+  for (const [k, v] of [...parNom].sort((a, b) => b[1] - a[1]).slice(0, 22)) console.log(`  ${(v / 2).toFixed(1).padStart(7)} ms/import  ${k}`);
 } finally {
   await nav.close();
   await stopHost(hote);
