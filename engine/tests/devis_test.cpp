@@ -383,10 +383,10 @@ TEST(Devis, FournituresSaisiesEtCatalogue) {
   EXPECT_TRUE(l[0].acc);
   EXPECT_EQ(l[0].why, "");
   Json p2 = Json::parse(R"({"catLib":true,"libs":{"F_x":"Liner bleu","F_y":"  "}})");
-  EXPECT_EQ(qv::libelleCatalogue(qv::libsCatalogue(p2), "F_x", "Fourniture membrane X (murs)"), "Liner bleu (murs)");
-  EXPECT_EQ(qv::libelleCatalogue(qv::libsCatalogue(p2), "F_y", "Fourniture membrane Y"), "Fourniture membrane Y");
+  EXPECT_EQ(qv::libelleCatalogue(qv::lirePrix(p2), "F_x", "Fourniture membrane X (murs)"), "Liner bleu (murs)");
+  EXPECT_EQ(qv::libelleCatalogue(qv::lirePrix(p2), "F_y", "Fourniture membrane Y"), "Fourniture membrane Y");
   p2["catLib"] = false;
-  EXPECT_EQ(qv::libelleCatalogue(qv::libsCatalogue(p2), "F_x", "Fourniture membrane X"), "Fourniture membrane X");
+  EXPECT_EQ(qv::libelleCatalogue(qv::lirePrix(p2), "F_x", "Fourniture membrane X"), "Fourniture membrane X");
 }
 
 TEST(Devis, LignesLibres) {
