@@ -25,9 +25,9 @@ LecteurPrix::LecteurPrix(const Json& projet, const std::string& loc, std::vector
     : tarifs_(saisie::champ(projet, "tarifs")), loc_(loc), warns_(warns) {}
 
 double LecteurPrix::grille(const std::string& cle, bool* present) {
-  const bool la = tarifs_.contient(cle);
-  if (present) *present = la;
-  return la ? lire(tarifs_.figure(cle), "grille de tarifs", cle) : 0;
+  const std::optional<Saisie> s = tarifs_.trouver(cle);
+  if (present) *present = s.has_value();
+  return s ? lire(*s, "grille de tarifs", cle) : 0;
 }
 
 double LecteurPrix::lire(const Json& v, const std::string& ou, const std::string& cle, bool avertirNegatif) {
@@ -86,10 +86,6 @@ const char* kMarqueConsommee(const std::string& lang) {
   if (lang == "it") return " (include m² consumati)";
   return " (inclut des m² consommés)";
 }
-
-}  // namespace
-
-namespace {
 
 // What the quote reads of the record.
 struct LuDevis {
@@ -260,21 +256,22 @@ std::vector<LigneDevis> lignesDevis(const LuDevis& lu, const EntreesDevis& e, Le
   return lignes;
 }
 
-// The elements as the quote reads them (kind and lengths), from a record not
-// read into its parts: the same readings as lireElement, of these fields only.
+// The elements as the quote reads them (kind, and the length of a shutter-box
+// wall or a tank), from a record not read into its parts: the same readings as
+// lireElement, of these fields only.
 std::vector<Element> elementsDevis(const Json& projet) {
   std::vector<Element> r;
   const Json* items = saisie::champ(projet, "items");
   if (!items || !items->is_array()) return r;
+  static const double lm = defautElement(TypeElement::coffre, "lm"), lbac = defautElement(TypeElement::bac, "lbac");
   const size_t nb = std::min(items->size(), static_cast<size_t>(kElementsMax));
   r.resize(nb);
   for (size_t i = 0; i < nb; ++i) {
     const Json& it = (*items)[i];
     Element& el = r[i];
-    el.source = &it;
     el.type = typeDe(texteValeur(saisie::champ(it, "type"), ""));
-    el.lm = lireFigure(it, "lm", defautElement(el.type, "lm"));
-    el.lbac = lireFigure(it, "lbac", defautElement(el.type, "lbac"));
+    if (el.est(TypeElement::coffre)) el.lm = lireFigure(it, "lm", lm);
+    if (el.est(TypeElement::bac)) el.lbac = lireFigure(it, "lbac", lbac);
   }
   return r;
 }
@@ -283,8 +280,9 @@ std::vector<Element> elementsDevis(const Json& projet) {
 
 std::vector<LigneDevis> lignesPoseEtMembrane(const Projet& projet, const EntreesDevis& e, LecteurPrix& prix,
                                              std::vector<std::string>& warns) {
-  const LuDevis lu{projet.json(),      projet.prix,         projet.options,
-                   projet.fournitures.bab, projet.pose.accroche, projet.pose.hungType,
+  const LuDevis lu{projet.json(),         projet.prix,
+                   projet.options,        projet.fournitures.bab,
+                   projet.pose.accroche,  projet.pose.hungType,
                    projet.elements.liste.data(), projet.elements.calcules};
   return lignesDevis(lu, e, prix, warns);
 }

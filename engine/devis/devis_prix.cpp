@@ -16,13 +16,23 @@ namespace qv {
 namespace {
 
 // JSON.stringify of a text: the engine's writer escapes exactly the same
-// characters (quote, backslash, controls), lower-case hex included.
+// characters (quote, backslash, controls), lower-case hex included. Printable
+// ASCII, what codes and keys are made of, is written here directly.
 std::string texteJs(const std::string& s) {
-  return Json(s).dump(-1, ' ', false, Json::error_handler_t::replace);
+  std::string r;
+  r.reserve(s.size() + 8);
+  r.push_back('"');
+  for (unsigned char c : s) {
+    if (c < 0x20 || c > 0x7E) return Json(s).dump(-1, ' ', false, Json::error_handler_t::replace);
+    if (c == '"' || c == '\\') r.push_back('\\');
+    r.push_back(static_cast<char>(c));
+  }
+  r.push_back('"');
+  return r;
 }
 
 std::string valeurJs(const Json& v) {
-  if (v.is_string()) return texteJs(v.get<std::string>());
+  if (v.is_string()) return texteJs(v.get_ref<const std::string&>());
   if (v.is_number()) return nombreJs(v.get<double>());
   if (v.is_boolean()) return v.get<bool>() ? "true" : "false";
   return texteJs("");

@@ -3,6 +3,7 @@
 // supplies and the prices (projet_lu.hpp gathers them with the elements and
 // the options). Defaults are those of a fresh record (projetDefaut).
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,8 @@ class Grille {
   bool definie(const std::string& cle) const;
   // The figure typed under `cle` (blank when absent).
   saisie::Saisie figure(const std::string& cle) const;
+  // The same, nothing when the table lacks `cle`.
+  std::optional<saisie::Saisie> trouver(const std::string& cle) const;
   // The text under `cle`: a text as it is, a number as JavaScript writes it, else "".
   std::string texte(const std::string& cle) const;
   // JavaScript truthiness of what `cle` holds (false when absent).
@@ -111,7 +114,7 @@ struct LigneLibre {
   std::string code, lib, unite;
   double qte = 0;
   saisie::Saisie pu;         // the price as typed (blank when absent)
-  bool prixVenteManuel = true;  // its price was typed by hand (unless exactly false)
+  bool prixVenteManuel = true;  // the line keeps its own price as selling price (anything but false)
 };
 
 // Prices: the user's grids, the free lines, the VAT rate, the client type and

@@ -43,6 +43,12 @@ saisie::Saisie Grille::figure(const std::string& cle) const {
   return v ? saisie::lireSaisie(*v) : saisie::Saisie{};
 }
 
+std::optional<saisie::Saisie> Grille::trouver(const std::string& cle) const {
+  const Json* v = valeur(cle);
+  if (!v) return std::nullopt;
+  return saisie::lireSaisie(*v);
+}
+
 std::string Grille::texte(const std::string& cle) const {
   const Json* v = valeur(cle);
   return v ? saisie::texteDe(*v) : std::string();
