@@ -22,7 +22,12 @@ LecteurPrix::LecteurPrix(const Prix& prix, const std::string& loc, std::vector<s
     : tarifs_(prix.tarifs), loc_(loc), warns_(warns) {}
 
 LecteurPrix::LecteurPrix(const Json& projet, const std::string& loc, std::vector<std::string>& warns)
-    : tarifs_(saisie::champ(projet, "tarifs")), loc_(loc), warns_(warns) {}
+    : source_(&projet), lu_(lirePrix(projet)), tarifs_(lu_->tarifs), loc_(loc), warns_(warns) {}
+
+const Prix& LecteurPrix::prixDe(const Json& projet, std::optional<Prix>& lu) const {
+  if (&projet == source_) return *lu_;
+  return lu.emplace(lirePrix(projet));
+}
 
 double LecteurPrix::grille(const std::string& cle, bool* present) {
   const std::optional<Saisie> s = tarifs_.trouver(cle);
@@ -289,12 +294,18 @@ std::vector<LigneDevis> lignesPoseEtMembrane(const Projet& projet, const Entrees
 
 std::vector<LigneDevis> lignesPoseEtMembrane(const Json& projet, const EntreesDevis& e, LecteurPrix& prix,
                                              std::vector<std::string>& warns) {
-  const Prix px = lirePrix(projet);
+  std::optional<Prix> luPrix;
+  const Prix& px = prix.prixDe(projet, luPrix);
   const OptionsProjet opts = lireOptions(projet);
-  const PoseSaisie pose = lirePose(projet);
+  // The three fields the quote reads of the laying values and supplies, by
+  // the reader's rules and defaults (those of a record with nothing typed).
+  static const PoseSaisie pose = lirePose(Json::object());
+  static const Fournitures fournitures = lireFournitures(Json::object());
+  const std::string accroche = texteValeur(saisie::champ(projet, "accroche"), pose.accroche);
+  const std::string hungType = texteValeur(saisie::champ(projet, "hungType"), pose.hungType);
+  const bool bab = vraiValeur(saisie::champ(projet, "bab"), fournitures.bab);
   const std::vector<Element> elements = elementsDevis(projet);
-  const LuDevis lu{projet, px, opts, lireFournitures(projet).bab, pose.accroche, pose.hungType,
-                   elements.data(), elements.size()};
+  const LuDevis lu{projet, px, opts, bab, accroche, hungType, elements.data(), elements.size()};
   return lignesDevis(lu, e, prix, warns);
 }
 
@@ -338,7 +349,8 @@ void finirFournitures(std::vector<LigneFourniture>& rows, const Projet& projet, 
 
 void finirFournitures(std::vector<LigneFourniture>& rows, const Json& projet, LecteurPrix& prix,
                       std::vector<std::string>& warns) {
-  finir(rows, lireFournitures(projet).acc, lirePrix(projet), prix, warns);
+  std::optional<Prix> lu;
+  finir(rows, saisie::champ(projet, "acc"), prix.prixDe(projet, lu), prix, warns);
 }
 
 void ajouterFournituresEtExtras(std::vector<LigneDevis>& lignes, const std::vector<LigneFourniture>& rows,
@@ -376,7 +388,8 @@ void ajouterFournituresEtExtras(std::vector<LigneDevis>& lignes, const std::vect
 
 void ajouterFournituresEtExtras(std::vector<LigneDevis>& lignes, const std::vector<LigneFourniture>& rows,
                                 const Json& projet, LecteurPrix& prix) {
-  ajouterFournituresEtExtras(lignes, rows, lirePrix(projet), prix);
+  std::optional<Prix> lu;
+  ajouterFournituresEtExtras(lignes, rows, prix.prixDe(projet, lu), prix);
 }
 
 // ---- Totals --------------------------------------------------------------------

@@ -40,16 +40,23 @@ struct LigneDevis {
 class LecteurPrix {
  public:
   LecteurPrix(const Prix& prix, const std::string& loc, std::vector<std::string>& warns);
-  // The grid of a record not read into its parts.
+  // The prices of a record not read into its parts, read here once.
   LecteurPrix(const Json& projet, const std::string& loc, std::vector<std::string>& warns);
+  LecteurPrix(const LecteurPrix&) = delete;
+  LecteurPrix& operator=(const LecteurPrix&) = delete;
   // Price of a key in the grid `tarifs`; `present` tells whether the grid has it.
   double grille(const std::string& cle, bool* present = nullptr);
   // A typed price from anywhere (`ou` names the place in messages).
   double lire(const saisie::Saisie& s, const std::string& ou, const std::string& cle, bool avertirNegatif = true);
   double lire(const Json& v, const std::string& ou, const std::string& cle, bool avertirNegatif = true);
   const std::string& loc() const { return loc_; }
+  // The prices of `projet`, for the steps handed the record whole: those read
+  // here when this reader was made from that very record, else read into `lu`.
+  const Prix& prixDe(const Json& projet, std::optional<Prix>& lu) const;
 
  private:
+  const Json* source_ = nullptr;  // the record read here, if any
+  std::optional<Prix> lu_;
   Grille tarifs_;
   std::string loc_;
   std::vector<std::string>& warns_;

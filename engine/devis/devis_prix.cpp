@@ -117,7 +117,8 @@ void appliquerPrixVente(std::vector<LigneDevis>& lignes, const Prix& px, Lecteur
 }
 
 void appliquerPrixVente(std::vector<LigneDevis>& lignes, const Json& projet, LecteurPrix& prix) {
-  appliquerPrixVente(lignes, lirePrix(projet), prix);
+  std::optional<Prix> lu;
+  appliquerPrixVente(lignes, prix.prixDe(projet, lu), prix);
 }
 
 }  // namespace qv
