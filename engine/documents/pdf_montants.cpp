@@ -87,8 +87,7 @@ Json entreePdfMontants(const Json& args) {
   const Json& calcul = c && c->is_object() ? *c : vide;
   const Json* dv = champ(calcul, "devis");
   const Json devis = dv && dv->is_array() ? *dv : Json::array();
-  const Prix px = lirePrix(projet);
-  const double taux = px.tva.taux;
+  const double taux = lireTva(projet).taux;
 
   Json ttcLignes = Json::array();
   for (const auto& l : devis) ttcLignes.push_back(avecTva(nombre(l, "tot"), taux));
@@ -120,7 +119,7 @@ Json entreePdfMontants(const Json& args) {
 
   const Json* client = champ(projet, "client");
   const Json& cl = client && client->is_object() ? *client : vide;
-  const bool autoliq = taux == 0 && px.pro && texte(cl, "regimeTva") == "autoliquidation";
+  const bool autoliq = taux == 0 && clientPro(projet) && texte(cl, "regimeTva") == "autoliquidation";
 
   Json sans = bloc(htSans, taux), tout = bloc(htTout, taux);
   const Json* e = champ(projet, "ent");

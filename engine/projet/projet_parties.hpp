@@ -146,8 +146,10 @@ Membranes lireMembranes(const Json& projet);
 PoseSaisie lirePose(const Json& projet);
 Fournitures lireFournitures(const Json& projet);
 Prix lirePrix(const Json& projet);
-// The VAT rate alone, for the steps that need nothing else of the prices.
+// The VAT rate and the client type alone, for the steps that need nothing
+// else of the prices.
 TauxTva lireTva(const Json& projet);
+bool clientPro(const Json& projet);
 // Code to bill for `code`: its professional twin for a professional client.
 std::string codeTarif(const std::string& code, const Prix& prix);
 

@@ -67,10 +67,14 @@ TauxTva lireTva(const Json& projet) {
   return t;
 }
 
+bool clientPro(const Json& projet) {
+  const Json* ctype = saisie::champ(projet, "ctype");
+  return ctype && ctype->is_string() && ctype->get_ref<const std::string&>() == "pro";
+}
+
 Prix lirePrix(const Json& p) {
   Prix px;
-  const Json* ctype = saisie::champ(p, "ctype");
-  px.pro = ctype && ctype->is_string() && ctype->get_ref<const std::string&>() == "pro";
+  px.pro = clientPro(p);
   px.baseNet = saisie::texte(p, "base") == "net";
   px.tva = lireTva(p);
   px.tarifs = Grille(saisie::champ(p, "tarifs"));
