@@ -13,7 +13,7 @@ DIR=$B/bench-json
 mkdir -p "$DIR"
 EXE=$DIR/objets-json-$(echo "$INC" | md5sum | cut -c1-8)
 if [ ! -x "$EXE" ] || [ bench/outils/objets-json.cpp -nt "$EXE" ] || [ -n "$(find "$INC" -name '*.hpp' -newer "$EXE")" ]; then
-  g++ -std=c++20 -O3 -DNDEBUG -ffp-contract=off -Wall -Wextra -Wshadow -Wconversion -I"$INC" \
+  g++ -std=c++20 -O3 -DNDEBUG -ffp-contract=off -Wall -Wextra -Wshadow -Wconversion -Wno-restrict -I"$INC" \
     bench/outils/objets-json.cpp -o "$EXE" || exit 1
 fi
 echo "json: $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg), header $INC${BENCH_CPUS:+, pinned to $BENCH_CPUS}"

@@ -55,8 +55,20 @@ std::string lignes(int n) {
   return t + "]";
 }
 
+// An array of `n` records of `m` fields (field names as in a project record).
+std::string fiches(int n, int m) {
+  std::string t = "[";
+  for (int i = 0; i < n; ++i) {
+    t += i ? ",{" : "{";
+    for (int k = 0; k < m; ++k) t += (k ? ",\"" : "\"") + std::string(k % 2 ? "hauteur" : "p") + std::to_string(k) + "\":" + std::to_string(i + k);
+    t += "}";
+  }
+  return t + "]";
+}
+
 void ligne(const char* quoi, const char* qui, double us, double ref) {
-  std::printf("%-52s %-14s median %10.3f us", quoi, qui, us);
+  const bool ns = std::string(quoi).find("(ns)") != std::string::npos;
+  std::printf("%-52s %-14s median %10.3f %s", quoi, qui, us, ns ? "ns" : "us");
   if (ref > 0) std::printf("   (%.2f x the library's)", us / ref);
   std::printf("\n");
 }
@@ -81,8 +93,8 @@ double cherche(int n) {
            std::size_t s = 0;
            for (const auto& k : cles) s += o.find(k) != o.end();
            puits = puits + s;
-         }) /
-         n;
+         }) *
+         1000 / n;
 }
 
 // An object of n members built by o[key] = value, per object.
@@ -129,9 +141,17 @@ int main() {
     ligne("copy, 2000 objects of 8 members", "ordered_json", r, 0);
     ligne("copy, 2000 objects of 8 members", "qv::Json", copie(q), r);
   }
-  for (int n : {4, 8, 16, 24, 32, 48, 64, 1000}) {
+  for (int m : {12, 20, 28, 40}) {
+    std::string t = fiches(20000 / m, m);
     char quoi[96];
-    std::snprintf(quoi, sizeof quoi, "find, per key, object of %d members", n);
+    std::snprintf(quoi, sizeof quoi, "parse, %d objects of %d members", 20000 / m, m);
+    double r = parse<Lib>(t);
+    ligne(quoi, "ordered_json", r, 0);
+    ligne(quoi, "qv::Json", parse<Qv>(t), r);
+  }
+  for (int n : {4, 8, 12, 16, 20, 24, 32, 48, 64, 1000}) {
+    char quoi[96];
+    std::snprintf(quoi, sizeof quoi, "find, per key (ns), object of %d members", n);
     double r = cherche<Lib>(n);
     ligne(quoi, "ordered_json", r, 0);
     ligne(quoi, "qv::Json", cherche<Qv>(n), r);

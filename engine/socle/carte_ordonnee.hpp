@@ -49,9 +49,10 @@ struct CarteOrdonnee : nlohmann::ordered_map<Key, T, IgnoredLess, Allocator> {
   using mapped_type = typename Base::mapped_type;
   using key_compare = typename Base::key_compare;
 
-  // From this many members on, an object carries its index. Below, reading
-  // every key costs less than hashing the one looked for (bench/json.sh).
-  static constexpr size_type kSeuil = 24;
+  // From this many members on, an object carries its index (32 cases, 256
+  // bytes, at first). A look-up through it costs about what reading ten keys
+  // does; smaller objects are read (bench/json.sh).
+  static constexpr size_type kSeuil = 16;
 
   template <class KeyType>
   using SiCle = nlohmann::detail::enable_if_t<
@@ -244,23 +245,30 @@ struct CarteOrdonnee : nlohmann::ordered_map<Key, T, IgnoredLess, Allocator> {
   // The position of the first member whose key is `key`, or size().
   template <class K>
   size_type chercher(const K& key) const {
-    const size_type n = this->size();
-    size_type lus = 0;
-    if constexpr (kTexte<K>) {
-      if (index_ && index_->couverts <= n) {
-        const std::uint32_t h = hacherCle(key);
-        const std::size_t masque = index_->cases.size() - 1;
-        for (std::size_t i = h & masque;; i = (i + 1) & masque) {
-          const Case c = index_->cases[i];
-          if (c.pos == kVide) break;
-          if (c.h == h && key_compare{}(en(c.pos).first, key)) return c.pos;
-        }
-        lus = index_->couverts;
-      }
+    if constexpr (kTexte<K>)
+      if (index_) return chercherIndexe(key);
+    return lire(key, 0);
+  }
+  template <class K>
+  size_type lire(const K& key, size_type debut) const {
+    const value_type* const d = this->data();
+    const value_type* const f = d + this->size();
+    for (const value_type* p = d + debut; p != f; ++p)
+      if (key_compare{}(p->first, key)) return static_cast<size_type>(p - d);
+    return this->size();
+  }
+  // The index for the members it covers, the others read.
+  template <class K>
+  size_type chercherIndexe(const K& key) const {
+    if (index_->couverts > this->size()) return lire(key, 0);
+    const std::uint32_t h = hacherCle(key);
+    const std::size_t masque = index_->cases.size() - 1;
+    for (std::size_t i = h & masque;; i = (i + 1) & masque) {
+      const Case c = index_->cases[i];
+      if (c.pos == kVide) break;
+      if (c.h == h && key_compare{}(en(c.pos).first, key)) return c.pos;
     }
-    for (size_type i = lus; i < n; ++i)
-      if (key_compare{}(en(i).first, key)) return i;
-    return n;
+    return lire(key, index_->couverts);
   }
 
   // emplace and insert: the member of that key, or a new last one.
@@ -357,7 +365,7 @@ struct CarteOrdonnee : nlohmann::ordered_map<Key, T, IgnoredLess, Allocator> {
   }
 
   static std::size_t casesPour(size_type n) {
-    std::size_t c = 64;
+    std::size_t c = 32;
     while (c / 2 < n) c *= 2;
     return c;
   }

@@ -279,6 +279,26 @@ TEST(JsonObjets, RepeatedKeysGivenToTheMapItself) {
     EXPECT_EQ(doublonsDonnes<Json::object_t>(n), doublonsDonnes<Lib::object_t>(n)) << n << " members";
 }
 
+// A large object finds each of its keys and none other: with this many keys,
+// some absent ones share a hash with present ones.
+TEST(JsonObjets, LargeObjectFindsItsKeysAndNoOther) {
+  constexpr int n = 200000;
+  std::string t = "{";
+  for (int i = 0; i < n; ++i) t += (i ? ",\"p" : "\"p") + std::to_string(i) + "\":" + std::to_string(i);
+  Json o = qv::parseJson(t + "}");
+  ASSERT_EQ(o.size(), std::size_t{n});
+  int trouves = 0, intrus = 0;
+  for (int i = 0; i < n; ++i) {
+    auto it = o.find("p" + std::to_string(i));
+    trouves += it != o.end() && *it == i;
+    intrus += o.contains("q" + std::to_string(i)) + o.contains("p" + std::to_string(i + n));
+  }
+  EXPECT_EQ(trouves, n);
+  EXPECT_EQ(intrus, 0);
+  EXPECT_EQ(o.begin().key(), "p0");
+  EXPECT_EQ(std::prev(o.end()).key(), "p" + std::to_string(n - 1));
+}
+
 TEST(JsonObjets, ParseJsonReadsTheTextItIsGiven) {
   const std::string t = R"({"a":[1,2],"b":{"a":1,"a":2}}trailing)";
   EXPECT_EQ(qv::parseJson(std::string_view(t).substr(0, t.size() - 8)).dump(), R"({"a":[1,2],"b":{"a":2}})");
