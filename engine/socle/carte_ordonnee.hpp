@@ -75,11 +75,11 @@ struct CarteOrdonnee : nlohmann::ordered_map<Key, T, IgnoredLess, Allocator> {
       : Base(std::move(static_cast<Base&>(autre))), index_(std::move(autre.index_)) {
     autre.Container::clear();
   }
+  // By a copy (the pairs' keys are const: the vector cannot assign them).
   CarteOrdonnee& operator=(const CarteOrdonnee& autre) {
     if (this != &autre) {
-      std::unique_ptr<Index> copie = autre.index_ ? std::make_unique<Index>(*autre.index_) : nullptr;
-      conteneur() = autre.conteneur();
-      index_ = std::move(copie);
+      CarteOrdonnee copie(autre);
+      swap(copie);
     }
     return *this;
   }

@@ -279,6 +279,23 @@ TEST(JsonObjets, RepeatedKeysGivenToTheMapItself) {
     EXPECT_EQ(doublonsDonnes<Json::object_t>(n), doublonsDonnes<Lib::object_t>(n)) << n << " members";
 }
 
+// The library's map cannot be assigned (its keys are const); this one can.
+TEST(JsonObjets, MapAssignedACopy) {
+  const Json o = remplie<Json>(kGrand);
+  Json::object_t a = o.get_ref<const Json::object_t&>(), b{{"x", Json(1)}};
+  b = a;
+  a.erase("m0");
+  a["neuf"] = 1;
+  EXPECT_EQ(b.size(), kGrand);
+  EXPECT_EQ(b.count("m0"), 1u);
+  EXPECT_EQ(b.count("neuf"), 0u);
+  EXPECT_EQ(a.find("m37")->second, b.at("m37"));
+  b = std::move(a);
+  EXPECT_EQ(b.count("m0"), 0u);
+  EXPECT_EQ(b.count("neuf"), 1u);
+  EXPECT_EQ(std::prev(b.end())->first, "neuf");
+}
+
 // A large object finds each of its keys and none other: with this many keys,
 // some absent ones share a hash with present ones.
 TEST(JsonObjets, LargeObjectFindsItsKeysAndNoOther) {
