@@ -75,8 +75,11 @@ struct CarteOrdonnee : nlohmann::ordered_map<Key, T, IgnoredLess, Allocator> {
 
 using Json = nlohmann::basic_json<CarteOrdonnee>;
 
-// Parses without throwing: malformed text gives a discarded value.
-inline Json parseJson(const std::string& text) {
-  return Json::parse(text, nullptr, /*allow_exceptions=*/false);
-}
+// Parses without throwing: malformed text gives a discarded value. The same
+// value as the library's parser, read faster (json_texte.cpp).
+Json parseJson(const std::string& text);
+
+// The text of `v` as dump() writes it without indent, invalid UTF-8 replaced:
+// the same bytes, written faster.
+std::string texteJson(const Json& v);
 }  // namespace qv
