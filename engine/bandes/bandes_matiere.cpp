@@ -53,6 +53,45 @@ std::vector<Decoupe> decoupesDe(const Json& liste) {
   return r;
 }
 
+// The same readings as the JSON ones above, from the lines and packings as measured.
+std::vector<LigneMesuree> lignesMesurees(const std::vector<LigneReleve>& lignes) {
+  std::vector<LigneMesuree> r;
+  r.reserve(lignes.size());
+  for (const auto& l : lignes) {
+    LigneMesuree m;
+    m.m2 = fini(l.m2);
+    m.zfond = l.aZfond ? fini(l.zfond) : 0;
+    m.item = l.item;
+    m.ad = l.ad;
+    m.decoupe = l.decoupe;
+    m.forf = l.forf;
+    m.mask = l.mask;
+    m.zoneFond = l.zoneFond;
+    r.push_back(m);
+  }
+  return r;
+}
+
+std::vector<Decoupe> decoupesDe(const std::vector<DecoupeMarches>& liste) {
+  std::vector<Decoupe> r;
+  r.reserve(liste.size());
+  for (const auto& j : liste) {
+    Decoupe d;
+    d.esc = j.esc;
+    d.angle = j.angle;
+    d.groupe = j.groupe;
+    d.nl = static_cast<int>(j.nl);
+    d.cap = fini(j.cap);
+    d.lg = fini(j.lg);
+    d.lgMin = fini(j.lgMin);
+    d.m2 = fini(j.m2);
+    d.nCm = j.nCm;
+    d.nGi = j.nGi;
+    r.push_back(d);
+  }
+  return r;
+}
+
 namespace {
 
 std::string rang(size_t i) { return i == 0 ? "1re" : std::to_string(i + 1) + "e"; }

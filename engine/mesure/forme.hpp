@@ -21,11 +21,34 @@ namespace qv {
 
 struct Projet;
 
+// A wall panel of the outline, as `calcul.calep.pans` writes it.
+struct PanContour {
+  enum class Sorte : unsigned char {
+    lin,        // x = s: the rectangle's long walls ({"x0": 0, "k": 1})
+    constante,  // height h everywhere: the rectangle's end walls
+    cos,        // x = A + A·cos(2π s / len): oval, circle
+    ar          // x = L·u, u = 2s/len, 2 − u beyond 1: free shape
+  };
+  std::string nom;
+  double len = 0;
+  Sorte sorte = Sorte::constante;
+  double h = 0;  // constante
+  double A = 0;  // cos
+  double L = 0;  // ar
+  double hMin = 0, hMax = 0;
+  // Position along the slope of the point at `s` from the panel's start
+  // (constante: 0), as abscissePan gives it from the panel's JSON.
+  double abscisse(double s) const;
+};
+
 struct Contour {
   double P = 0;        // perimeter at the top of the walls
   double nAngles = 0;  // vertical corners to weld
-  Json pans = Json::array();
+  std::vector<PanContour> pans;
 };
+
+// `calcul.calep.pans`.
+Json pansJson(const std::vector<PanContour>& pans);
 
 // Lines "Fond", walls, corners of the outline, in this order, and its panels.
 Contour surfacesContour(const Projet& projet, const Profil& pr, Releve& rel);
