@@ -110,3 +110,42 @@ TEST(CalculSuite, LesResultatsTypesSontCeQueDitLeResultat) {
     }
   }
 }
+
+// One reading of each field the second half takes: an odd value of a raw
+// record gives the whole answer of the value it stands for.
+TEST(CalculSuite, ValeursSingulieresLuesCommeLeRestantDuCalcul) {
+  // A fixed print with a bench on a long side, a separate floor colour, supplies and prices.
+  const Json base = Json::parse(R"({"shape":"rect","L":8,"l":4,"fond":"plat","h1":1.25,"h2":1.85,
+    "items":[{"type":"plage","la":4,"lb":1.7,"p":0.4,"H":1.25,"joues":0,"ad":false,"cote":"long"}],
+    "fab":"cgt","gamme":"signature","coloris":"Imperial Grey","laize":"1.65","fGamme":"aquacolor","fColoris":"Sand",
+    "fLaize":"1.65","fondMeme":true,"opts":{"fournir":true,"feutre":true,"rails":true,"memb":"m2"},
+    "tarifs":{"KVPPARTICU":32,"F_aquacolor":20}})");
+  auto avec = [&](const char* cle, const Json& v) {
+    Json p = base;
+    if (v.is_discarded()) p.erase(cle);
+    else p[cle] = v;
+    return qv::calculer(p, qv::OptionsCalcul{}).dump();
+  };
+  const Json absent(Json::value_t::discarded);
+  struct Cas {
+    const char* cle;
+    Json singulier, commeSi;
+  } cas[] = {
+      // Null is a figure not given: its default, as the measurement reads it.
+      {"chutes", nullptr, absent}, {"faconnage", nullptr, absent}, {"rouleau", nullptr, absent},
+      {"rouleau", 1e12, 1e9},
+      // 0 or blank is not the same membrane, for the supplies as for the zones.
+      {"fondMeme", 0, false}, {"fondMeme", "", false}, {"fondMeme", nullptr, true},
+      // A switch where a code belongs is the field's default, as the repair makes it.
+      {"jonc", true, absent}, {"pvcliq", false, absent}, {"feutreType", true, absent}, {"accroche", true, absent},
+      {"hungType", true, absent}, {"base", true, absent},
+      // An unknown shape is measured, laid and ruled as a rectangle.
+      {"shape", "carre", "rect"}, {"shape", true, "rect"},
+  };
+  for (const auto& c : cas)
+    EXPECT_EQ(avec(c.cle, c.singulier), avec(c.cle, c.commeSi)) << c.cle << " = " << c.singulier.dump();
+  // The cases above do change the answer (the rule is not read as nothing).
+  EXPECT_NE(avec("fondMeme", false), avec("fondMeme", true));
+  EXPECT_NE(avec("chutes", 0), avec("chutes", absent));
+  EXPECT_NE(avec("shape", "ovale"), avec("shape", "rect"));
+}
