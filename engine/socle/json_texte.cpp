@@ -4,14 +4,16 @@
 // anything else (a fault, a byte-order mark, nesting beyond kProfondeurMax) to
 // the library's parser, so that odd text gets the library's own answer.
 // Numbers are those of the library: integers without fraction or exponent (a
-// minus sign makes a signed one), beyond 64 bits a double; a double from
-// strtod, or exactly from a short significand and a small power of ten (the
-// correctly rounded quotient or product of two exact doubles is strtod's
-// value).
+// minus sign makes a signed one), beyond 64 bits a double; a double is strtod's
+// correctly rounded value: from a short significand and a small power of ten
+// directly (the rounded quotient or product of two exact doubles), from up to
+// 19 digits and a power of ten within 10^±21 by exact 128-bit arithmetic,
+// otherwise from strtod itself.
 //
 // The writer gives the bytes of dump() without indent, non-ASCII characters
 // as they are and invalid UTF-8 replaced: a text with an invalid byte is
 // written by the library itself.
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <clocale>
@@ -31,6 +33,53 @@ constexpr int kProfondeurMax = 500;
 
 const double kPuissances10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+__extension__ typedef unsigned __int128 u128;
+
+int bitsDe(u128 n) {
+  int b = 0;
+  while (n >> 64) n >>= 64, b += 64;
+  auto v = static_cast<std::uint64_t>(n);
+  while (v) v >>= 1, ++b;
+  return b;
+}
+
+// The double nearest to q × 2^e2 (q of 56 bits or more, below 2^127), ties to
+// even, `auDessus` telling that the true value lies a little above q × 2^e2.
+double arrondi(u128 q, int e2, bool auDessus) {
+  const int retire = bitsDe(q) - 53;
+  std::uint64_t m = static_cast<std::uint64_t>(q >> retire);
+  const u128 bas = q & ((u128(1) << retire) - 1), moitie = u128(1) << (retire - 1);
+  if (bas > moitie || (bas == moitie && (auDessus || (m & 1)))) ++m;
+  return std::ldexp(static_cast<double>(m), retire + e2);  // m ≤ 2^53: exact
+}
+
+// w × 10^q correctly rounded, for a significand below 2^64 and -21 ≤ q ≤ 19;
+// false outside (strtod decides).
+bool exactement(std::uint64_t w, int q, double& x) {
+  if (w == 0 || q < -21 || q > 19) return false;
+  u128 p10 = 1;
+  for (int i = 0; i < (q < 0 ? -q : q); ++i) p10 *= 10;
+  if (q >= 0) {
+    const u128 n = u128(w) * p10;  // below 2^64 × 10^19 < 2^128
+    if (bitsDe(n) <= 53) {
+      x = static_cast<double>(static_cast<std::uint64_t>(n));
+      return true;
+    }
+    // At least 56 bits to round from: shift up what is short.
+    const int haut = std::max(0, 56 - bitsDe(n));
+    x = arrondi(n << haut, -haut, false);
+    return true;
+  }
+  // w / 10^-q: a quotient of 56 or 57 bits and the remainder's sign.
+  int s = 56 - bitsDe(w) + bitsDe(p10);
+  u128 num = u128(w), den = p10;
+  if (s >= 0) num <<= s;
+  else den <<= -s;
+  const u128 quotient = num / den;
+  x = arrondi(quotient, -s, num % den != 0);
+  return true;
+}
 
 // Length of the well-formed UTF-8 sequence at p (its first byte at least
 // 0x80), 0 when it is not one.
@@ -328,6 +377,9 @@ class Lecteur {
     } else if (chiffres <= 19 && w < (std::uint64_t(1) << 53) && exposant >= -22 && exposant <= 22) {
       double x = static_cast<double>(w);
       x = exposant >= 0 ? x * kPuissances10[exposant] : x / kPuissances10[-exposant];
+      out = negatif ? -x : x;
+      return true;
+    } else if (double x = 0; chiffres <= 19 && exactement(w, exposant, x)) {
       out = negatif ? -x : x;
       return true;
     }

@@ -3,7 +3,9 @@
 // same bytes for every value.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <random>
 #include <string>
@@ -96,6 +98,13 @@ TEST(JsonTexte, NombresEtTextesAuHasard) {
     if (g() % 2) s += "." + chiffres(1 + static_cast<int>(g() % 20));
     if (g() % 3 == 0) s += std::string(g() % 2 ? "e-" : "E") + std::to_string(g() % 330);
     commeLaBibliotheque("[" + s + "]");
+  }
+  // Doubles as other programs write them, 12 to 20 significant digits at every scale.
+  for (int k = 0; k < 20000; ++k) {
+    double x = std::ldexp(static_cast<double>(g() >> 11), static_cast<int>(g() % 200) - 130);
+    char t[64];
+    std::snprintf(t, sizeof t, k % 3 ? "[%.*g]" : "[%.*e]", 12 + static_cast<int>(g() % 9), x);
+    commeLaBibliotheque(t);
   }
   const char* morceaux[] = {"\\u00e9", "\\ud83d\\ude00", "\\ud83d", "\\n", "\xc3\xa9", "\xe2\x82\xac", "\xc3", "\xed\xa0\x80", "\x01"};
   for (int k = 0; k < 20000; ++k) {
