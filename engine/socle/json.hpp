@@ -61,6 +61,12 @@ struct CarteOrdonnee : nlohmann::ordered_map<Key, T, IgnoredLess, Allocator> {
   void insert(InputIt first, InputIt last) {
     for (auto it = first; it != last; ++it) insert(*it);
   }
+  // Appends a member whose key the caller knows is not there yet (no search).
+  T& ajouterNouveau(const Key& key, T&& t) {
+    place();
+    Container::emplace_back(key, std::forward<T>(t));
+    return Container::back().second;
+  }
 
  private:
   // Room for one more member.

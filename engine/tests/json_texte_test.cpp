@@ -75,6 +75,12 @@ TEST(JsonTexte, LuCommeLaBibliotheque) {
       " ", "tru", "nul", "true false", "\xef\xbb\xbf{\"a\":1}", "\xef\xbb{}", "// x\n1", "[\"a\"\x00]",
   };
   for (const char* t : textes) commeLaBibliotheque(t);
+  // Objects of many members, keys repeated before and after the reader indexes them.
+  for (int n : {15, 16, 17, 40, 300}) {
+    std::string o = "{";
+    for (int i = 0; i < n; ++i) o += "\"k" + std::to_string(i % (n - n / 4)) + "\":" + std::to_string(i) + ",";
+    commeLaBibliotheque(o + "\"k0\":[1,{\"k1\":2,\"k1\":3}]}");
+  }
   // A text holding a NUL byte, and nesting beyond what the fast path takes.
   commeLaBibliotheque(std::string("[1,\0]", 5));
   for (int d : {2, 499, 500, 501, 1500}) {
