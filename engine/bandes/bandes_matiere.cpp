@@ -7,6 +7,7 @@
 #include "arrondis.hpp"
 #include "bandes.hpp"
 #include "bandes_interne.hpp"
+#include "devis_json.hpp"
 #include "devis_saisie.hpp"
 #include "nombres.hpp"
 
@@ -200,7 +201,15 @@ ResultatMatiere calculerMatiere(const EntreesMatiere& e, const ResultatFond& fon
 
 Json matJson(const std::vector<LigneMatiere>& mat) {
   Json a = Json::array();
-  for (const auto& l : mat) a.push_back(Json{{"label", l.label}, {"formula", l.formula}, {"m2", l.m2}});
+  auto& v = a.get_ref<Json::array_t&>();
+  v.reserve(mat.size());
+  for (const auto& l : mat) {
+    Json& o = v.emplace_back(sortie::objet());
+    o.get_ref<Json::object_t&>().reserve(3);
+    sortie::poser(o, "label", l.label);
+    sortie::poser(o, "formula", l.formula);
+    sortie::poser(o, "m2", l.m2);
+  }
   return a;
 }
 

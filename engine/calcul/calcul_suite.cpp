@@ -13,6 +13,7 @@
 #include "bandes.hpp"
 #include "catalogue.hpp"
 #include "devis.hpp"
+#include "devis_json.hpp"
 #include "devis_saisie.hpp"
 #include "elements.hpp"
 #include "forme.hpp"
@@ -69,14 +70,33 @@ double aireLigne(const std::vector<LigneReleve>& lignes, const char* label) {
 
 Json fondDetJson(const ResultatFond& f) {
   Json a = Json::array();
-  for (const auto& d : f.det) a.push_back(Json{{"lg", d.lg}, {"w", d.w}, {"nom", d.nom}, {"note", d.note}});
+  auto& v = a.get_ref<Json::array_t&>();
+  v.reserve(f.det.size());
+  for (const auto& d : f.det) {
+    Json& o = v.emplace_back(sortie::objet());
+    o.get_ref<Json::object_t&>().reserve(4);
+    sortie::poser(o, "lg", d.lg);
+    sortie::poser(o, "w", d.w);
+    sortie::poser(o, "nom", d.nom);
+    sortie::poser(o, "note", d.note);
+  }
   return a;
 }
 
 Json banquettesJson(const ResultatFond& f) {
   Json a = Json::array();
-  for (const auto& b : f.banquettes)
-    a.push_back(Json{{"lg", b.lg}, {"debut", b.debut}, {"w", b.w}, {"d0", b.d0}, {"d1", b.d1}, {"deduite", b.deduite}});
+  auto& v = a.get_ref<Json::array_t&>();
+  v.reserve(f.banquettes.size());
+  for (const auto& b : f.banquettes) {
+    Json& o = v.emplace_back(sortie::objet());
+    o.get_ref<Json::object_t&>().reserve(6);
+    sortie::poser(o, "lg", b.lg);
+    sortie::poser(o, "debut", b.debut);
+    sortie::poser(o, "w", b.w);
+    sortie::poser(o, "d0", b.d0);
+    sortie::poser(o, "d1", b.d1);
+    sortie::poser(o, "deduite", b.deduite);
+  }
   return a;
 }
 

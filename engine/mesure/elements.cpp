@@ -1,5 +1,6 @@
 // Surfaces of the elements, in list order.
 #include "maths.hpp"
+#include "devis_json.hpp"
 #include "elements.hpp"
 
 #include <algorithm>
@@ -623,9 +624,22 @@ ResultatElements surfacesElements(const std::vector<Element>& items, size_t nb, 
 
 Json decoupesJson(const std::vector<DecoupeMarches>& decoupes) {
   Json a = Json::array();
-  for (const auto& d : decoupes)
-    a.push_back(Json{{"esc", d.esc}, {"angle", d.angle}, {"groupe", d.groupe}, {"nl", d.nl},   {"cap", d.cap},
-                     {"lg", d.lg},   {"lgMin", d.lgMin}, {"m2", d.m2},         {"nCm", d.nCm}, {"nGi", d.nGi}});
+  auto& v = a.get_ref<Json::array_t&>();
+  v.reserve(decoupes.size());
+  for (const auto& d : decoupes) {
+    Json& o = v.emplace_back(sortie::objet());
+    o.get_ref<Json::object_t&>().reserve(10);
+    sortie::poser(o, "esc", d.esc);
+    sortie::poser(o, "angle", d.angle);
+    sortie::poser(o, "groupe", d.groupe);
+    sortie::poser(o, "nl", d.nl);
+    sortie::poser(o, "cap", d.cap);
+    sortie::poser(o, "lg", d.lg);
+    sortie::poser(o, "lgMin", d.lgMin);
+    sortie::poser(o, "m2", d.m2);
+    sortie::poser(o, "nCm", d.nCm);
+    sortie::poser(o, "nGi", d.nGi);
+  }
   return a;
 }
 

@@ -1,7 +1,7 @@
 // Outline of the pool: floor and wall surfaces, perimeter, vertical corners and
 // the wall panels.
 //
-// A wall panel is plain data, so that it crosses JSON:
+// A wall panel is plain data (PanContour), which the result writes as
 //   {"nom", "len", "x": {...}, "hMin", "hMax"}
 // where "x" says where along the slope each point of the panel stands, and the
 // height at a point is the floor profile's wall height there:
@@ -9,8 +9,8 @@
 //   {"t": "const", "h"}      height h everywhere    (rectangle, end walls)
 //   {"t": "cos", "A"}        x = A + A·cos(2π s / len)  (oval, circle)
 //   {"t": "ar", "L"}         x = L·u, u = 2s/len, 2 − u beyond 1 (free shape)
-// `hauteurPan` evaluates it; the strip layout, the cutting plan and the
-// laid-area mode sample the panels through it.
+// The strips take the panels typed; `hauteurPan` evaluates the JSON form for
+// the cutting plan and the laid-area mode, which sample the panels through it.
 #pragma once
 #include "champs.hpp"
 #include "releve.hpp"

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <utility>
 
+#include "devis_json.hpp"
 #include "nombres.hpp"
 
 namespace qv {
@@ -27,21 +28,23 @@ Json lignesJson(const std::vector<LigneReleve>& lignes) {
   auto& v = a.get_ref<Json::array_t&>();
   v.reserve(lignes.size());
   for (const auto& l : lignes) {
-    // Member by member: a brace list builds each member as a pair array first.
-    Json o = Json::object();
-    o["grp"] = l.grp;
-    o["label"] = l.label;
-    o["formula"] = l.formula;
-    o["m2"] = l.m2;
-    if (l.ad) o["ad"] = true;
-    if (l.item) o["item"] = true;
-    if (l.forf) o["forf"] = true;
-    if (l.zoneFond) o["zone"] = "fond";
-    if (l.decoupe) o["decoupe"] = true;
-    if (l.mask) o["mask"] = true;
-    if (l.labelSaisi) o["labelSaisi"] = true;
-    if (l.aZfond) o["zfond"] = l.zfond;
-    v.push_back(std::move(o));
+    // Member by member, each key once: a brace list builds each member as a
+    // pair array first, and `o[k]` looks for the key among those before.
+    Json& o = v.emplace_back(sortie::objet());
+    o.get_ref<Json::object_t&>().reserve(4u + l.ad + l.item + l.forf + l.zoneFond + l.decoupe + l.mask +
+                                         l.labelSaisi + l.aZfond);
+    sortie::poser(o, "grp", l.grp);
+    sortie::poser(o, "label", l.label);
+    sortie::poser(o, "formula", l.formula);
+    sortie::poser(o, "m2", l.m2);
+    if (l.ad) sortie::poser(o, "ad", true);
+    if (l.item) sortie::poser(o, "item", true);
+    if (l.forf) sortie::poser(o, "forf", true);
+    if (l.zoneFond) sortie::poser(o, "zone", "fond");
+    if (l.decoupe) sortie::poser(o, "decoupe", true);
+    if (l.mask) sortie::poser(o, "mask", true);
+    if (l.labelSaisi) sortie::poser(o, "labelSaisi", true);
+    if (l.aZfond) sortie::poser(o, "zfond", l.zfond);
   }
   return a;
 }
