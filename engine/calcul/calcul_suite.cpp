@@ -15,14 +15,11 @@
 #include "devis.hpp"
 #include "devis_json.hpp"
 #include "devis_saisie.hpp"
-#include "elements.hpp"
-#include "forme.hpp"
 #include "nombres.hpp"
-#include "options.hpp"
 #include "pose.hpp"
+#include "projet.hpp"
 #include "profil.hpp"
 #include "profil_diamant.hpp"
-#include "projet.hpp"
 #include "rouleaux.hpp"
 
 namespace qv {
