@@ -104,7 +104,7 @@ inline size_t sequenceUtf8(const unsigned char* p, const unsigned char* fin) {
 
 class Lecteur {
  public:
-  Lecteur(const std::string& t)
+  explicit Lecteur(const std::string& t)
       : p_(reinterpret_cast<const unsigned char*>(t.data())), fin_(p_ + t.size()) {}
 
   // The whole text as one value; false on anything the fast path leaves to the library.
