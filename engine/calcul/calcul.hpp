@@ -10,11 +10,6 @@
 
 namespace qv {
 
-// The measured part of the calculation: its lines and its messages (the
-// reading's first) go to `rel`, where `rel.lignes` is left empty, the lines
-// being in the result.
-ResultatMesure mesurer(const Projet& pj, Releve& rel);
-
 // The whole calculation. Never throws, never changes `projet`.
 Json calculer(const Json& projet, const OptionsCalcul& opts);
 
