@@ -1,8 +1,8 @@
 // Second half of the calculation, run once the measured part has written its
 // fields of `calcul`: strips and laying direction, material, rolls, supplies
 // and the priced quote. Takes the typed record and the measured part's typed
-// results; writes only the fields it owns. The quote and the laid-area mode
-// are still given the record (and the laid-area mode `calcul`) as JSON.
+// results; writes only the fields it owns. The laid-area mode is still given
+// the record and `calcul` as JSON.
 #include "calcul_suite.hpp"
 
 #include <algorithm>
@@ -260,13 +260,13 @@ void calculSuite(const Projet& pj, const ResultatMesure& rm, Json& calcul, const
   std::vector<LigneFourniture> rows = lignesFournitures(efo, warns);
 
   // ---- Quote -----------------------------------------------------------------------
-  if (!pj.prix.tarifs || !pj.prix.tarifs->is_object())
+  if (!pj.prix.tarifs.presente())
     warns.push_back("Grille de tarifs absente : les prix de pose et de fourniture sont comptés à 0.");
   ContextePose cxPose{pr, ef.diamant, ms.active, W, Wf, rec, pied, deb, rouleau, er.rouleauF, regles, fond.sens,
                       mat.matMurs, mat.matFond, mat.matAD, em.faconnage, em.chutes, efo.lang};
   ecrirePose(projet, calcul, cxPose);
   Pose pose = surfacesPose(pj, calcul, pr, mat);
-  LecteurPrix prix(projet, loc, warns);
+  LecteurPrix prix(pj.prix, loc, warns);
   EntreesDevis ed;
   ed.lang = efo.lang, ed.loc = loc;
   ed.forme = pr.forme;
@@ -287,14 +287,14 @@ void calculSuite(const Projet& pj, const ResultatMesure& rm, Json& calcul, const
   ed.poseMurs = pose.murs, ed.poseFond = pose.fond, ed.poseAD = pose.ad;
   ed.poseIncomplet = pose.incomplet;
   ed.zonesConsommees = pose.consommees;
-  std::vector<LigneDevis> devis = lignesPoseEtMembrane(projet, ed, prix, warns);
+  std::vector<LigneDevis> devis = lignesPoseEtMembrane(pj, ed, prix, warns);
   auto eco = ecocontribution(devis, ed);
   poserEcocontribution(rows, eco.first, eco.second);
-  finirFournitures(rows, projet, prix, warns);
-  ajouterFournituresEtExtras(devis, rows, projet, prix);
+  finirFournitures(rows, pj, prix, warns);
+  ajouterFournituresEtExtras(devis, rows, pj.prix, prix);
   if (pose.incomplet) devis.clear();
-  appliquerPrixVente(devis, projet, prix);
-  Totaux tot = totaux(devis, projet, loc, warns);
+  appliquerPrixVente(devis, pj.prix, prix);
+  Totaux tot = totaux(devis, pj.prix.tva, loc, warns);
 
   // ---- Result ------------------------------------------------------------------------
   calcul["W"] = W;
@@ -337,7 +337,7 @@ void calculSuite(const Projet& pj, const ResultatMesure& rm, Json& calcul, const
   if (!calep.contains("deb")) calep["deb"] = deb;
   calcul["devis"] = devisJson(devis);
   calcul["devisSections"] = sectionsDevis(calcul["devis"]);
-  calcul["baseM2"] = pj.prix.base == "net" ? baseNet : mat.baseMatiere;
+  calcul["baseM2"] = pj.prix.baseNet ? baseNet : mat.baseMatiere;
   calcul["totalHT"] = tot.totalHT;
   calcul["total"] = tot.totalHT;
   calcul["tva"] = tot.tva;
