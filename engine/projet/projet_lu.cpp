@@ -29,12 +29,8 @@ Figure figure(const Json& p, const char* cle) {
   return lireFigure(membre(p, cle), d ? lireNombre(*d) : 0);
 }
 
-// A switch where a text belongs reads as the field's default, as the record's
-// repair makes it (not as "true" or "false", which would be taken for a code).
 std::string mot(const Json& p, const char* cle) {
-  const Json* v = membre(p, cle);
-  const std::string defaut = texteValeur(membre(defauts(), cle), "");
-  return v && v->is_boolean() ? defaut : texteValeur(v, defaut);
+  return texteValeur(membre(p, cle), texteValeur(membre(defauts(), cle), ""));
 }
 
 bool interrupteur(const Json& p, const char* cle) {
