@@ -136,9 +136,9 @@ TEST(CalculSuite, ValeursSingulieresLuesCommeLeRestantDuCalcul) {
       {"rouleau", 1e12, 1e9},
       // 0 or blank is not the same membrane, for the supplies as for the zones.
       {"fondMeme", 0, false}, {"fondMeme", "", false}, {"fondMeme", nullptr, true},
-      // A switch where a text belongs reads as the text "true" or "false", for the
-      // supplies as for the quote: the labour base "true" is not "net".
-      {"base", true, absent}, {"feutreType", true, "true"}, {"accroche", false, "false"},
+      // A switch where a code belongs is the field's default, as the repair makes it.
+      {"jonc", true, absent}, {"pvcliq", false, absent}, {"feutreType", true, absent}, {"accroche", true, absent},
+      {"hungType", true, absent}, {"base", true, absent},
       // An unknown shape is measured, laid and ruled as a rectangle.
       {"shape", "carre", "rect"}, {"shape", true, "rect"},
   };
