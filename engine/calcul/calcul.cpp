@@ -11,46 +11,13 @@
 #include "nombres.hpp"
 #include "profil.hpp"
 #include "profil_diamant.hpp"
+#include "projet_lu.hpp"
 
 namespace qv {
 
 // ---- The run ---------------------------------------------------------------
 
 namespace {
-
-// Outline and depth figures beyond these are typing slips (a length in
-// centimetres); bounding them keeps the work of every step bounded while any
-// real pool keeps its exact figures.
-struct Borne {
-  const char* cle;
-  const char* nom;
-  double max;
-};
-const Borne kBornes[] = {
-    {"L", "Longueur", 500},           {"l", "Largeur", 500},
-    {"D", "Diamètre", 500},           {"P", "Périmètre", 2000},
-    {"S", "Surface au sol", 250000},  {"h1", "Hauteur petit bain", 100},
-    {"h2", "Hauteur grand bain", 100}, {"dT", "Profondeur totale au point bas", 100},
-    {"dD", "Profondeur de la pointe de diamant", 100},
-};
-
-const double kFigureLisible = 1e6;
-
-void bornerDimensions(Json& p, Releve& rel) {
-  for (const Borne& b : kBornes) {
-    if (!donne(p, b.cle)) continue;
-    double v = lireNombre(p[b.cle]);
-    if (std::fabs(v) <= b.max) continue;
-    double borne = v < 0 ? -b.max : b.max;
-    std::string unite = std::string(b.cle) == "S" ? " m²" : " m";
-    // A figure of seven digits or more is no slip of the unit: written out in
-    // full it would only bury the message (1e308 has 309 digits).
-    const std::string saisi = std::fabs(v) < kFigureLisible ? " de " + rel.f(v) + unite : std::string();
-    rel.avertir(std::string(b.nom) + saisi + " hors d’échelle : le calcul retient " + rel.f(borne) + unite +
-                " ; vérifiez l’unité.");
-    p[b.cle] = borne;
-  }
-}
 
 // Roll widths that cannot give strips.
 void controlerLaizes(double W, double Wf, double rec, Releve& rel) {
@@ -91,32 +58,30 @@ Json calculerSansGarde(const Json& projet, const OptionsCalcul& opts) {
   Releve rel;
   rel.lang = langue(opts.lang);
   rel.loc = opts.loc;
-  std::vector<std::string> avis;
-  Json p = projetDeTravail(projet, opts, &avis);
-  for (auto& a : avis) rel.avertir(a);
+  const Projet pj = lireProjet(projet, opts.loc);
+  for (auto& a : pj.avis) rel.avertir(a);
 
   // 1. Roll widths and laying allowances, in metres.
-  ChoixZone zMurs = choixZone(p, "murs"), zFond = choixZone(p, "fond");
-  double W = borner(lireTexte(zMurs.lz), -1e3, 1e3), Wf = borner(lireTexte(zFond.lz), -1e3, 1e3);
-  double rec = nombre(p, "recouv", 5) / 100, pied = nombre(p, "pied", 10) / 100;
-  double deb = nombre(p, "debFond", 0) / 100, acc = nombre(p, "accCm", 1) / 100;
-  bool meme = memeMembrane(zMurs, zFond);
+  const Membranes& mb = pj.membranes;
+  double W = mb.W, Wf = mb.Wf;
+  double rec = pj.pose.recouv.v / 100, pied = pj.pose.pied.v / 100;
+  double deb = pj.pose.debFond.v / 100, acc = pj.pose.accCm.v / 100;
+  bool meme = mb.meme;
   controlerLaizes(W, Wf, rec, rel);
 
   // 2. Floor profile and dimension checks.
-  Profil pr = lireProfil(p, rel);
-  Diamant dm = lireDiamant(p, pr);
-  MarcheSecu ms = lireMarcheSecu(p, pr);
-  controlerCotes(p, pr, dm, ms, rel);
+  Profil pr = lireProfil(pj.bassin, pj.fondSaisi, rel);
+  Diamant dm = lireDiamant(pj.fondSaisi, pr);
+  MarcheSecu ms = lireMarcheSecu(pj.fondSaisi, pr);
+  controlerCotes(pj.fondSaisi, pr, dm, ms, rel);
 
   // 3. Outline surfaces, with the diamond supplement.
-  Contour ct = surfacesContour(p, pr, rel);
-  supplementDiamant(p, pr, dm, rel);
+  Contour ct = surfacesContour(pj, pr, rel);
+  supplementDiamant(pj.fondSaisi, pr, dm, rel);
 
   // 4. Elements: placement, automatic heights and free sides, surfaces.
-  const Json& items = champ(p, "items");
-  Json liste = items.is_array() ? items : Json::array();
-  size_t nb = std::min(liste.size(), static_cast<size_t>(kElementsMax));
+  const std::vector<Element>& liste = pj.elements.liste;
+  size_t nb = pj.elements.calcules;
   if (liste.size() > nb)
     rel.avertir(rel.n(static_cast<double>(liste.size())) + " éléments : seuls les " + rel.n(kElementsMax) +
                 " premiers sont calculés.");
@@ -124,15 +89,15 @@ Json calculerSansGarde(const Json& projet, const OptionsCalcul& opts) {
   controlerPlacement(liste, nb, pr, im, rel);
   auto hAuto = hauteursAuto(liste, nb, pr, im);
   auto jAuto = jouesAuto(liste, nb, pr, im);
-  bool fondAD = fondAntiderapant(zFond.g, p);
-  ContexteElements cx{p, pr, im, hAuto, jAuto};
+  bool fondAD = mb.fondAntiderapant;
+  ContexteElements cx{pr, im, hAuto, jAuto};
   cx.W = W;
   cx.Wf = Wf;
   cx.rec = rec;
   cx.memeMembrane = meme;
-  cx.adGirons = vrai(p, "adGirons", true);
+  cx.adGirons = pj.pose.adGirons;
   cx.fondAD = fondAD;
-  cx.deduire = vrai(p, "deduire", true);
+  cx.deduire = pj.pose.deduire;
   ResultatElements re = surfacesElements(liste, nb, cx, rel);
 
   // 5. Width checks of the steps, then the safety step.
@@ -148,7 +113,7 @@ Json calculerSansGarde(const Json& projet, const OptionsCalcul& opts) {
   }
   Json hA = Json::array(), jA = Json::array(), calepItems = Json::array();
   for (size_t i = 0; i < liste.size(); ++i) {
-    Json el = liste[i];
+    Json el = *liste[i].source;
     bool dedans = i < nb;
     hA.push_back(dedans && hAuto[i] ? Json(*hAuto[i]) : Json(nullptr));
     jA.push_back(dedans && jAuto[i] ? Json(*jAuto[i]) : Json(nullptr));
@@ -167,7 +132,7 @@ Json calculerSansGarde(const Json& projet, const OptionsCalcul& opts) {
   c["P"] = ct.P + re.P;
   c["nAngles"] = ct.nAngles + re.nAngles;
   c["warns"] = std::move(rel.warns);
-  c["prof"] = profJson(p, pr, dm, ms);
+  c["prof"] = profJson(pj.bassin, pr, dm, ms);
   c["W"] = W;
   c["mat"] = Json::array();
   c["fondSeams"] = 0;
@@ -204,7 +169,7 @@ Json calculerSansGarde(const Json& projet, const OptionsCalcul& opts) {
   c["hAuto"] = std::move(hA);
   c["jAuto"] = std::move(jA);
   c["decoupes"] = std::move(re.decoupes);
-  c["plages"] = plagesJson(liste, im);
+  c["plages"] = plagesJson(im);
   c["placement"] = placementsJson(im);
   c["auto"] = valeursAuto(pr, dm, ms);
   c["marches"] = marchesSaisies(liste, nb, hAuto);
@@ -212,7 +177,7 @@ Json calculerSansGarde(const Json& projet, const OptionsCalcul& opts) {
 
   // 7. Strips, material, rolls, supplies and the quote.
   try {
-    calculSuite(p, c, opts);
+    calculSuite(pj.json(), c, opts);
   } catch (...) {
     if (!c["warns"].is_array()) c["warns"] = Json::array();
     c["warns"].push_back(
@@ -225,25 +190,10 @@ Json calculerSansGarde(const Json& projet, const OptionsCalcul& opts) {
 }  // namespace
 
 Json projetDeTravail(const Json& projet, const OptionsCalcul& opts, std::vector<std::string>* avis) {
-  Releve rel;
-  rel.lang = langue(opts.lang);
-  rel.loc = opts.loc;
-  Json p = projet;
-  if (p.is_string()) {
-    Json lu = parseJson(p.get<std::string>());
-    p = lu.is_discarded() ? Json() : lu;
-  }
-  if (!p.is_object()) {
-    if (!projet.is_null()) rel.avertir("Projet enregistré illisible : le projet par défaut est repris.");
-    p = Json::object();
-  }
-  if (!p.contains("items"))
-    p["items"] = Json::array({Json{{"type", "droit"}, {"w", 1.6}, {"n", 4}, {"g", 0.35}, {"hc", 0.25}, {"H", 1.25},
-                                   {"joues", 1}}});
-  bornerDimensions(p, rel);
+  Projet p = lireProjet(projet, opts.loc);
   if (avis)
-    for (const auto& w : rel.warns) avis->push_back(w.get<std::string>());
-  return p;
+    for (const auto& w : p.avis) avis->push_back(w);
+  return p.json();
 }
 
 Json calculer(const Json& projet, const OptionsCalcul& opts) {

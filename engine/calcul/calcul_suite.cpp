@@ -73,8 +73,10 @@ std::vector<Empreinte> empreintesBanquettes(const Json& projet, const Json& calc
   if (!plages || !plages->is_array()) {
     const Json& items = sous(projet, "items");
     if (!items.is_array()) return r;
-    Implantation im = implanter(items, std::min<size_t>(items.size(), kElementsMax), pr);
-    calculees = plagesJson(items, im);
+    std::vector<Element> elements;
+    for (const auto& e : items) elements.push_back(lireElement(e));
+    Implantation im = implanter(elements, std::min<size_t>(elements.size(), kElementsMax), pr);
+    calculees = plagesJson(im);
     plages = &calculees;
   }
   for (const auto& b : *plages) {

@@ -1,5 +1,6 @@
 #include "maths.hpp"
 #include "forme.hpp"
+#include "projet_lu.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -20,7 +21,7 @@ Json panConstant(const std::string& nom, double len, double h) {
   return Json{{"nom", nom}, {"len", len}, {"x", Json{{"t", "const"}, {"h", h}}}, {"hMin", h}, {"hMax", h}};
 }
 
-void rectangle(const Json& p, const Profil& pr, Releve& rel, Contour& ct) {
+void rectangle(const Bassin& bs, const Profil& pr, Releve& rel, Contour& ct) {
   const double L = pr.L, l = pr.l, h1 = pr.h1, h2 = pr.h2, a = pr.a, b = pr.b, c = pr.c;
   std::string fFond = rel.f(l) + " × " + rel.f(pr.Dv);
   if (!pr.plat())
@@ -42,8 +43,8 @@ void rectangle(const Json& p, const Profil& pr, Releve& rel, Contour& ct) {
   ct.P = 2 * (L + l);
   ct.nAngles = 4;
 
-  std::string angles = texte(p, "angles", "vif");
-  double r = nombre(p, "r", 0.15);
+  const std::string& angles = bs.angles;
+  double r = bs.r.v;
   if ((angles == "arrondi" || angles == "pan") && r > 0) {
     bool arrondi = angles == "arrondi";
     double fondMoins = arrondi ? (1 - kPi / 4) * r * r : r * r / 2;
@@ -102,8 +103,8 @@ void ovale(const Profil& pr, Releve& rel, Contour& ct) {
   ct.pans.push_back(pan("Paroi", perimetre, Json{{"t", "cos"}, {"A", A}}, pr, 0, pr.L));
 }
 
-void libre(const Json& p, const Profil& pr, Releve& rel, Contour& ct) {
-  double P = nombre(p, "P", 24), S = nombre(p, "S", 32);
+void libre(const Bassin& bs, const Profil& pr, Releve& rel, Contour& ct) {
+  double P = bs.P.v, S = bs.S.v;
   double ratio = pr.L > 0 ? pr.Dv / pr.L : 1;
   rel.ligne("Bassin", "Fond",
             pr.plat() ? rel.f(S) + " m² au plan"
@@ -111,7 +112,7 @@ void libre(const Json& p, const Profil& pr, Releve& rel, Contour& ct) {
             S * ratio);
   rel.ligne("Bassin", "Parois", rel.f(P) + " × " + rel.f(pr.hm) + " (hauteur moyenne)", P * pr.hm);
   ct.P = P;
-  ct.nAngles = compte(p, "nAng", 0);
+  ct.nAngles = bs.nAng.compte();
   ct.pans.push_back(pan("Paroi", P, Json{{"t", "ar"}, {"L", pr.L}}, pr, 0, pr.L));
   if (pr.L <= 0) rel.avertir("Indiquez la longueur dans le sens de la pente pour corriger la surface du fond.");
   rel.avertir(
@@ -122,11 +123,11 @@ void libre(const Json& p, const Profil& pr, Releve& rel, Contour& ct) {
 
 }  // namespace
 
-Contour surfacesContour(const Json& p, const Profil& pr, Releve& rel) {
+Contour surfacesContour(const Projet& p, const Profil& pr, Releve& rel) {
   Contour ct;
   if (pr.L <= 0 || (pr.forme != "libre" && pr.l <= 0)) rel.avertir("Renseignez les dimensions du bassin.");
-  if (pr.forme == "rect") rectangle(p, pr, rel, ct);
-  else if (pr.forme == "libre") libre(p, pr, rel, ct);
+  if (pr.forme == "rect") rectangle(p.bassin, pr, rel, ct);
+  else if (pr.forme == "libre") libre(p.bassin, pr, rel, ct);
   else ovale(pr, rel, ct);
   // The ramp's slope, with the rivets the laying standard asks for beyond 5 %.
   if (pr.b > 0 && std::fabs(pr.dh) / pr.b > 0.05) {
@@ -134,7 +135,7 @@ Contour surfacesContour(const Json& p, const Profil& pr, Releve& rel) {
                              ? "la NF T54-804 demande de fixer le fond par rivets (5 par mètre linéaire)."
                              : "il est conseillé de fixer le fond par rivets (5 par mètre linéaire) ; vérifiez avec la "
                                "notice du fabricant.";
-    if (texte(p, "pose", "tension") != "tendue")
+    if (p.pose.pose != "tendue")
       phrase += " Ils sont déjà comptés dans la ligne « Rivets à frapper », avec ceux des rails.";
     rel.avertir("Pente de " + rel.f(std::fabs(pr.dh) / pr.b * 100, 1) + " % : au-delà de 5 %, " + phrase);
   }

@@ -19,6 +19,8 @@
 
 namespace qv {
 
+struct Projet;
+
 struct Contour {
   double P = 0;        // perimeter at the top of the walls
   double nAngles = 0;  // vertical corners to weld
@@ -26,7 +28,7 @@ struct Contour {
 };
 
 // Lines "Fond", walls, corners of the outline, in this order, and its panels.
-Contour surfacesContour(const Json& projet, const Profil& pr, Releve& rel);
+Contour surfacesContour(const Projet& projet, const Profil& pr, Releve& rel);
 
 // Position along the slope of the point at `s` from the panel's start.
 double abscissePan(const Json& pan, double s);
