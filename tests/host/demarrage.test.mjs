@@ -193,7 +193,7 @@ test('options and settings that cannot be used stop the host with its usage', as
   ];
   for (const [args, env] of cas) {
     const r = await executer(args, env);
-    assert.equal(r.code, 2, args.join(' '));
+    assert.equal(r.code, 2, `${args.join(' ')}: ${r.err}`);
     assert.match(r.err, /usage: tovelisk/);
   }
   const aide = await executer(['--help']);

@@ -70,6 +70,18 @@ async function fermerBoite(display, ms = 30000) {
   }
 }
 
+// A stand-in for Edge (outils/navigateur.c, cross-built here): it writes its
+// command line to msedge.txt beside it and stays open until msedge.fin
+// appears there, or ends at once with an error when msedge.panne is there.
+function navigateur(dossier) {
+  const exe = path.join(dossier, 'msedge.exe');
+  execFileSync('x86_64-w64-mingw32-gcc-posix', ['-O2', '-mwindows', '-o', exe, path.join(import.meta.dirname, 'outils/navigateur.c')]);
+  return { exe, journal: path.join(dossier, 'msedge.txt') };
+}
+
+// A Linux path as the Windows host sees it.
+const windows = (p) => `Z:${p.replaceAll('/', '\\')}`;
+
 test('refusals are shown in a message box in the user\'s language', { skip: ignorer }, async (t) => {
   const ecran = await ecranVirtuel(1920, 1080);
   t.after(() => ecran.stop());
@@ -101,28 +113,33 @@ test('refusals are shown in a message box in the user\'s language', { skip: igno
   }
 });
 
-test('without Edge the host says what is missing and opens the download page', { skip: ignorer }, async (t) => {
+test('without a working Edge the host says what is missing and opens the download page', { skip: ignorer }, async (t) => {
   const ecran = await ecranVirtuel(1920, 1080);
-  const o = ouvreur();
-  t.after(async () => { await ecran.stop(); o.fin(); });
-  await portLibre();
-  nouvelleSession();
-  const h = lancer({ DISPLAY: ecran.display, LANG: 'it_IT.UTF-8', ...o.env });
-  assert.ok(await fermerBoite(ecran.display), 'no message box');
-  const r = await h.fin;
-  assert.equal(r.code, 1);
-  assert.match(r.err, /^Tovelisk richiede Microsoft Edge WebView2 Runtime/);
-  for (let i = 0; i < 50 && o.liens().length === 0; i++) await attendre(100);
-  assert.deepEqual(o.liens(), ['https://developer.microsoft.com/microsoft-edge/webview2/']);
+  const dossier = dossierTemporaire('qv-edge-');
+  t.after(async () => { await ecran.stop(); fs.rmSync(dossier, { recursive: true, force: true }); });
+  const { exe, journal } = navigateur(dossier);
+  fs.writeFileSync(path.join(dossier, 'msedge.panne'), '');
+  // None in the prefix; or one that ends at once with an error, as a broken installation.
+  for (const [cas, env] of [['no Edge', {}], ['a broken Edge', { TOVELISK_NAVIGATEUR: windows(exe) }]]) {
+    const o = ouvreur();
+    let h;
+    try {
+      await portLibre();
+      nouvelleSession();
+      h = lancer({ DISPLAY: ecran.display, LANG: 'it_IT.UTF-8', ...o.env, ...env });
+      assert.ok(await fermerBoite(ecran.display), `${cas}: no message box`);
+      const r = await h.fin;
+      assert.equal(r.code, 1, cas);
+      assert.match(r.err, /^Tovelisk richiede Microsoft Edge WebView2 Runtime/, cas);
+      for (let i = 0; i < 50 && o.liens().length === 0; i++) await attendre(100);
+      assert.deepEqual(o.liens(), ['https://developer.microsoft.com/microsoft-edge/webview2/'], cas);
+    } finally {
+      h?.p.kill('SIGKILL');
+      o.fin();
+    }
+  }
+  assert.ok(fs.existsSync(journal), 'the broken Edge was not started');
 });
-
-// A stand-in for Edge (outils/navigateur.c, cross-built here): it writes its
-// command line to msedge.txt beside it and stays open for a minute.
-function navigateur(dossier) {
-  const exe = path.join(dossier, 'msedge.exe');
-  execFileSync('x86_64-w64-mingw32-gcc-posix', ['-O2', '-mwindows', '-o', exe, path.join(import.meta.dirname, 'outils/navigateur.c')]);
-  return { exe, journal: path.join(dossier, 'msedge.txt') };
-}
 
 test('Edge opens the window through a secret of the run; only that window gets the script and the link opener',
   { skip: ignorer }, async (t) => {
@@ -130,7 +147,6 @@ test('Edge opens the window through a secret of the run; only that window gets t
     const o = ouvreur();
     const dossier = dossierTemporaire('qv-edge-');
     const { exe, journal } = navigateur(dossier);
-    const windows = (p) => `Z:${p.replaceAll('/', '\\')}`;
     await portLibre();
     nouvelleSession();
     const h = lancer({ DISPLAY: ecran.display, TOVELISK_NAVIGATEUR: windows(exe), ...o.env });
