@@ -22,7 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 
 #include "json.hpp"
 
@@ -31,7 +31,6 @@ namespace qv {
 namespace {
 
 constexpr int kProfondeurMax = 500;
-constexpr size_t kMembresSansIndex = 16;
 
 const double kPuissances10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
@@ -104,7 +103,7 @@ inline size_t sequenceUtf8(const unsigned char* p, const unsigned char* fin) {
 
 class Lecteur {
  public:
-  explicit Lecteur(const std::string& t)
+  explicit Lecteur(std::string_view t)
       : p_(reinterpret_cast<const unsigned char*>(t.data())), fin_(p_ + t.size()) {}
 
   // The whole text as one value; false on anything the fast path leaves to the library.
@@ -169,10 +168,6 @@ class Lecteur {
       return true;
     }
     std::string cle;
-    // Beyond a few members, the keys already read are found by an index
-    // (the map's own search looks at every member: a large object took the
-    // square of its size).
-    std::unordered_map<std::string, size_t> index;
     for (;;) {
       blancs();
       if (p_ == fin_ || *p_ != '"') return false;
@@ -182,18 +177,11 @@ class Lecteur {
       blancs();
       if (p_ == fin_ || *p_ != ':') return false;
       ++p_;
-      // A repeated key takes the later value in the first one's place, as the library does.
-      Json* v = nullptr;
-      if (o.size() < kMembresSansIndex) {
-        v = &o.emplace(cle, Json()).first->second;
-      } else {
-        if (index.empty())
-          for (size_t i = 0; i < o.size(); ++i) index.emplace((o.begin() + static_cast<std::ptrdiff_t>(i))->first, i);
-        auto [it, nouveau] = index.emplace(cle, o.size());
-        v = nouveau ? &o.ajouterNouveau(cle, Json()) : &(o.begin() + static_cast<std::ptrdiff_t>(it->second))->second;
-      }
-      *v = Json();
-      if (!valeur(*v, profondeur)) return false;
+      // A repeated key takes the later value in the first one's place, as the
+      // library does (a large object finds its keys by its index).
+      Json& v = o.emplace(cle, Json()).first->second;
+      v = Json();
+      if (!valeur(v, profondeur)) return false;
       blancs();
       if (p_ == fin_) return false;
       if (*p_ == ',') {
@@ -525,10 +513,10 @@ void ecrireValeur(const Json& v, std::string& o) {
 
 }  // namespace
 
-Json parseJson(const std::string& text) {
+Json parseJson(std::string_view text) {
   Json v;
   if (Lecteur(text).document(v)) return v;
-  return Json::parse(text, nullptr, /*allow_exceptions=*/false);
+  return Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
 }
 
 std::string texteJson(const Json& v) {
