@@ -264,7 +264,7 @@ void calculSuite(const Projet& pj, const ResultatMesure& rm, Json& calcul, const
     warns.push_back("Grille de tarifs absente : les prix de pose et de fourniture sont comptés à 0.");
   ContextePose cxPose{pr, ef.diamant, ms.active, W, Wf, rec, pied, deb, rouleau, er.rouleauF, regles, fond.sens,
                       mat.matMurs, mat.matFond, mat.matAD, em.faconnage, em.chutes, efo.lang};
-  ecrirePose(projet, calcul, cxPose);
+  ecrirePose(pj, MesurePose{dm, rm.pans, rm.im, rm.hAuto, rm.jAuto, rm.lignes}, calcul, cxPose);
   Pose pose = surfacesPose(pj, calcul, pr, mat);
   LecteurPrix prix(pj.prix, loc, warns);
   EntreesDevis ed;

@@ -104,9 +104,35 @@ std::string identiteMembrane(const std::string& gamme, const std::string& colori
   return gamme + "|" + c + "|" + laize;
 }
 
-std::vector<Element> elementsMesures(const Projet& projet, const Json& calcul) {
+namespace {
+
+std::vector<Element> calcules(const Projet& projet) {
   const std::vector<Element>& liste = projet.elements.liste;
-  std::vector<Element> v(liste.begin(), liste.begin() + static_cast<std::ptrdiff_t>(projet.elements.calcules));
+  return {liste.begin(), liste.begin() + static_cast<std::ptrdiff_t>(projet.elements.calcules)};
+}
+
+// A figure the run resolved, as the element would hold it typed.
+Figure resolue(double x) {
+  const Json v(x);
+  return lireFigure(&v, 0);
+}
+
+}  // namespace
+
+std::vector<Element> elementsMesures(const Projet& projet, const std::vector<std::optional<double>>& hAuto,
+                                     const std::vector<std::optional<double>>& jAuto) {
+  std::vector<Element> v = calcules(projet);
+  for (size_t i = 0; i < v.size(); ++i) {
+    Element& el = v[i];
+    if (!el.source || !el.source->is_object()) continue;
+    if (i < hAuto.size() && hAuto[i]) el.H = resolue(*hAuto[i]);
+    if (i < jAuto.size() && jAuto[i]) el.joues = resolue(*jAuto[i]);
+  }
+  return v;
+}
+
+std::vector<Element> elementsMesures(const Projet& projet, const Json& calcul) {
+  std::vector<Element> v = calcules(projet);
   // A run that stopped before its elements (an internal failure) gives none.
   if (!sous(sous(calcul, "calep"), "items").is_array()) return v;
   const Json& hAuto = sous(calcul, "hAuto");
@@ -119,6 +145,44 @@ std::vector<Element> elementsMesures(const Projet& projet, const Json& calcul) {
   }
   return v;
 }
+
+namespace {
+
+// The benches and lines of a whole result, for the element pieces: what the
+// result says of them (the bench each entry stands for, whether it was laid
+// out, its stretches; each line's label, area and deduction).
+std::vector<Plage> plagesDe(const Json& calcul) {
+  std::vector<Plage> v;
+  const Json& plages = sous(calcul, "plages");
+  if (!plages.is_array()) return v;
+  for (const auto& b : plages) {
+    Plage p;
+    p.element = static_cast<int>(compte(b, "i", -1));
+    p.implantee = vrai(b, "implantee");
+    const Json& ms = sous(b, "morceaux");
+    if (ms.is_array())
+      for (const auto& mc : ms)
+        if (mc.is_array() && mc.size() >= 2) p.morceaux.emplace_back(lireNombre(mc[0]), lireNombre(mc[1]));
+    v.push_back(std::move(p));
+  }
+  return v;
+}
+
+std::vector<LigneReleve> lignesDe(const Json& calcul) {
+  std::vector<LigneReleve> v;
+  const Json& lines = sous(calcul, "lines");
+  if (!lines.is_array()) return v;
+  for (const auto& l : lines) {
+    LigneReleve x;
+    x.label = texte(l, "label");
+    x.m2 = nombre(l, "m2");
+    x.mask = vrai(l, "mask");
+    v.push_back(std::move(x));
+  }
+  return v;
+}
+
+}  // namespace
 
 EntreeCalep entreeCalep(const Projet& projet, const Json& calcul, const std::string& lang, const std::string& loc) {
   const Json& record = projet.json();
@@ -225,7 +289,9 @@ EntreeCalep entreeCalep(const Projet& projet, const Json& calcul, const std::str
   e.ad.metre = rouleau > 0 ? plafondRouleaux(fini(nombre(calcul, "matAD")) / (1.65 * rouleau)) : 0;
 
   const std::vector<Element> elements = elementsMesures(projet, calcul);
-  piecesElements(projet, elements, calcul, e);
+  const std::vector<Plage> plages = plagesDe(calcul);
+  const std::vector<LigneReleve> lignes = lignesDe(calcul);
+  piecesElements(projet, elements, MesureElements{fini(nombre(prof, "h1")), &plages, &lignes}, e);
 
   // Element outlines in plan, one entry per polygon, named as the element.
   std::vector<std::vector<Polygone>> emp = empreintes(record, calcul);
@@ -272,13 +338,14 @@ struct Fabrique {
 };
 
 // Sum of the surfaces of the lines that begin with `prefixe`, deductions aside.
-double aireLignes(const Json& lines, const std::string& prefixe) {
+double aireLignes(const std::vector<LigneReleve>* lignes, const std::string& prefixe) {
   double s = 0;
-  if (!lines.is_array()) return 0;
-  for (const auto& l : lines) {
-    if (vrai(l, "mask")) continue;
-    if (texte(l, "label").rfind(prefixe, 0) != 0) continue;
-    double m2 = fini(nombre(l, "m2"));
+  if (!lignes) return 0;
+  for (const auto& l : *lignes) {
+    if (l.mask) continue;
+    if (l.label.rfind(prefixe, 0) != 0) continue;
+    // Bounded as a figure of the record reads.
+    double m2 = fini(borner(l.m2, -1e9, 1e9));
     if (m2 > 0) s += m2;
   }
   return s;
@@ -288,14 +355,13 @@ std::string deux(const EntreeCalep& e, double x) { return formatNombre(fini(x), 
 
 }  // namespace
 
-void piecesElements(const Projet& projet, const std::vector<Element>& elements, const Json& calcul, EntreeCalep& e) {
-  const double h1 = fini(nombre(sous(calcul, "prof"), "h1"));
+void piecesElements(const Projet& projet, const std::vector<Element>& elements, const MesureElements& mesure,
+                    EntreeCalep& e) {
+  const double h1 = fini(borner(mesure.h1, -1e9, 1e9));
   bool fondAD = projet.membranes.fondAntiderapant;
   bool adGirons = projet.pose.adGirons && !fondAD;
   const std::string groupeGirons = adGirons ? "ad" : "fond";
   const bool girTournables = adGirons ? e.regleAd.rotationAutorisee : e.regleFond.rotationAutorisee;
-  const Json& plages = sous(calcul, "plages");
-  const Json& lines = sous(calcul, "lines");
   const double rac2 = std::sqrt(2.0);
   const size_t nb = std::min<size_t>(elements.size(), kElementsMax);
 
@@ -379,14 +445,11 @@ void piecesElements(const Projet& projet, const std::vector<Element>& elements, 
       double fa = std::max(0.0, H - p);
       std::vector<double> morceaux;
       bool implantee = false;
-      if (plages.is_array())
-        for (const auto& b : plages) {
-          if (static_cast<size_t>(compte(b, "i", -1)) != i || !vrai(b, "implantee")) continue;
+      if (mesure.plages)
+        for (const Plage& b : *mesure.plages) {
+          if (b.element != static_cast<int>(i) || !b.implantee) continue;
           implantee = true;
-          const Json& ms = sous(b, "morceaux");
-          if (ms.is_array())
-            for (const auto& mc : ms)
-              if (mc.is_array() && mc.size() >= 2) morceaux.push_back(lireNombre(mc[1]) - lireNombre(mc[0]));
+          for (const auto& [debut, fin] : b.morceaux) morceaux.push_back(fin - debut);
         }
       if (!implantee) morceaux = {la};
       // The top in anti-slip unless the bench says otherwise, as it is measured.
@@ -419,7 +482,7 @@ void piecesElements(const Projet& projet, const std::vector<Element>& elements, 
       }
       if (m2 > 0) e.horsCal.push_back(el.nom + " : " + deux(e, m2) + " m² saisis, non calepinés");
     } else if (type == TypeElement::poly) {
-      e.horsCal.push_back(el.nom + " : " + deux(e, aireLignes(lines, el.nom + " :")) +
+      e.horsCal.push_back(el.nom + " : " + deux(e, aireLignes(mesure.lignes, el.nom + " :")) +
                           " m² à recouvrir, non calepinés (pièces à relever sur l’escalier)");
     } else if (type == TypeElement::libre) {
       e.horsCal.push_back(el.nom + " : " + deux(e, it.m2.v) + " m² saisis, non calepinés");

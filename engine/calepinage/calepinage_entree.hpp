@@ -2,20 +2,33 @@
 // and the engine entry "plan".
 #pragma once
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "calepinage.hpp"
 #include "element.hpp"
+#include "elements.hpp"
 #include "json.hpp"
 #include "projet_lu.hpp"
+#include "releve.hpp"
 
 namespace qv {
 
 // The elements as the calculation measured them: the record's first
-// kElementsMax, each with the automatic height and free sides of the run
-// (`calcul.hAuto`, `calcul.jAuto`) in place of what was typed.
+// kElementsMax, each with the automatic height and free sides of the run in
+// place of what was typed.
+std::vector<Element> elementsMesures(const Projet& projet, const std::vector<std::optional<double>>& hAuto,
+                                     const std::vector<std::optional<double>>& jAuto);
+// The same from a whole result (`calcul.hAuto`, `calcul.jAuto`).
 std::vector<Element> elementsMesures(const Projet& projet, const Json& calcul);
+
+// What the element pieces read of the measured part of the run.
+struct MesureElements {
+  double h1 = 0;                                     // the shallow end's height
+  const std::vector<Plage>* plages = nullptr;        // the benches as laid out
+  const std::vector<LigneReleve>* lignes = nullptr;  // the measurement lines
+};
 
 // Inputs of the plan from the record read from its repaired form and `calcul`
 // (a whole run of the calculation on that form): groups, floor strips, wall
@@ -25,7 +38,8 @@ EntreeCalep entreeCalep(const Projet& projet, const Json& calcul, const std::str
 // The pieces to cut for each element of `elements` (as elementsMesures gives
 // them: rectangles with their allowances, long side as length), and the notes
 // of what is not laid out.
-void piecesElements(const Projet& projet, const std::vector<Element>& elements, const Json& calcul, EntreeCalep& e);
+void piecesElements(const Projet& projet, const std::vector<Element>& elements, const MesureElements& m,
+                    EntreeCalep& e);
 
 // Membrane identity of a group: range "|" colour "|" width, the free colour
 // trimmed and lower-cased; "ad|" manufacturer "|" colour "|1.65" for anti-slip.

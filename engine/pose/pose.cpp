@@ -101,6 +101,11 @@ bool bacPlace(const Element& it, double L, double l) {
   return lbac <= cote + 1e-8 && std::fabs(centre) + lbac / 2 <= cote / 2 + 1e-8;
 }
 
+// What the element pieces read of the run.
+MesureElements mesureElements(const MesurePose& m, const ContextePose& cx) {
+  return MesureElements{cx.pr.h1, &m.im.plages, &m.lignes};
+}
+
 struct Resultat {
   bool ok = false;
   double murs = 0, fond = 0, ad = 0;
@@ -108,9 +113,9 @@ struct Resultat {
 };
 
 // Steps 1 to 3: entries, then the pieces of the pool.
-Resultat parPieces(const Projet& projet, const Json& calcul, const ContextePose& cx) {
+Resultat parPieces(const Projet& projet, const MesurePose& m, const Json& calcul, const ContextePose& cx) {
   Resultat r;
-  const std::vector<Element> items = elementsMesures(projet, calcul);
+  const std::vector<Element> items = elementsMesures(projet, m.hAuto, m.jAuto);
   const size_t nb = items.size();
   BassinPose b = bassin(projet, cx);
   double k = (1 + cx.faconnage / 100) * (1 + cx.chutes / 100);
@@ -160,16 +165,16 @@ Resultat parPieces(const Projet& projet, const Json& calcul, const ContextePose&
   if (!conditionsCommunes(projet, cx)) return r;
   std::vector<PiecePose> pieces;
   bool fait = false;
-  if (restants.empty()) fait = piecesBassinSimple(b, calcul, pieces);
+  if (restants.empty()) fait = piecesBassinSimple(b, m, pieces);
   else if (restants.size() == 1 && items[restants[0]].est(TypeElement::droit))
-    fait = projet.pose.deduire && piecesEscalierDroit(b, items[restants[0]], calcul, pieces);
+    fait = projet.pose.deduire && piecesEscalierDroit(b, items[restants[0]], m, pieces);
   else if (restants.size() == 1 && items[restants[0]].est(TypeElement::coffre))
-    fait = projet.pose.deduire && piecesCoffre(b, items[restants[0]], calcul, pieces);
+    fait = projet.pose.deduire && piecesCoffre(b, items[restants[0]], m, pieces);
   else
-    fait = piecesBanquette(b, items, restants, calcul, pieces);
+    fait = piecesBanquette(b, items, restants, m, pieces);
   if (!fait) {
     pieces.clear();
-    fait = piecesGeneral(b, projet, items, calcul, restants, cx.diamant, cx.marcheSecu, pieces);
+    fait = piecesGeneral(b, projet, items, m, calcul, restants, cx.diamant, cx.marcheSecu, pieces);
   }
   if (!fait) return r;
 
@@ -179,7 +184,7 @@ Resultat parPieces(const Projet& projet, const Json& calcul, const ContextePose&
     ec.regleMurs.rotationAutorisee = b.rotMurs;
     ec.regleFond.rotationAutorisee = b.rotFond;
     ec.regleAd.rotationAutorisee = b.rotAd;
-    piecesElements(projet, items, calcul, ec);
+    piecesElements(projet, items, mesureElements(m, cx), ec);
     std::vector<PiecePose> bac;
     for (const auto& el : ec.elements) {
       if (el.i != bacSeul) continue;
@@ -247,7 +252,7 @@ std::string jsonJs(const Json& v) {
   return "null";
 }
 
-std::string clePose(const Projet& projet, const Json& calcul, const ContextePose& cx) {
+std::string clePose(const Projet& projet, const MesurePose& m, const ContextePose& cx) {
   // The elements as stored, without the figures typed for them.
   Json elements = Json::array();
   for (const Element& el : projet.elements.liste) {
@@ -258,10 +263,9 @@ std::string clePose(const Projet& projet, const Json& calcul, const ContextePose
     }
     elements.push_back(std::move(e));
   }
+  // The lines' areas as the result writes them and a figure reads.
   Json lignes = Json::array();
-  const Json& lines = sous(calcul, "lines");
-  if (lines.is_array())
-    for (const auto& l : lines) lignes.push_back(Json::array({texte(l, "label"), nombre(l, "m2", 0)}));
+  for (const LigneReleve& l : m.lignes) lignes.push_back(Json::array({l.label, borner(l.m2, -1e9, 1e9)}));
   Json cle = Json::array({elements, colorisAd(projet.json()), choixJson(projet.membranes.murs),
                           choixJson(projet.membranes.fond), cx.pr.L, cx.pr.l, cx.pr.h1, cx.pr.h2, cx.rec, cx.pied,
                           cx.sensFond, cx.pr.forme, cx.pr.fond, projet.pose.pose, projet.pose.accroche,
@@ -269,10 +273,10 @@ std::string clePose(const Projet& projet, const Json& calcul, const ContextePose
   return jsonJs(cle);
 }
 
-void ecrirePose(const Projet& projet, Json& calcul, const ContextePose& cx) {
+void ecrirePose(const Projet& projet, const MesurePose& m, Json& calcul, const ContextePose& cx) {
   const OptionsProjet& opts = projet.options;
   if (!opts.fournir || opts.memb != "posee") return;
-  Resultat r = parPieces(projet, calcul, cx);
+  Resultat r = parPieces(projet, m, calcul, cx);
   if (r.ok) {
     calcul["surfacesPose"] = Json{{"murs", r.murs}, {"fond", r.fond}, {"ad", r.ad}};
     calcul["libresPose"] = r.libres;
@@ -290,7 +294,7 @@ void ecrirePose(const Projet& projet, Json& calcul, const ContextePose& cx) {
     calcul["devisPoseIncomplet"] = true;
     return;
   }
-  std::string cle = clePose(projet, calcul, cx);
+  std::string cle = clePose(projet, m, cx);
   const ChantierPose& chantier = opts.m2PoseChantier;
   bool valide = chantier.cle && *chantier.cle == cle;
   Json libres = Json::array();
@@ -308,12 +312,6 @@ void ecrirePose(const Projet& projet, Json& calcul, const ContextePose& cx) {
   calcul["surfacesPose"] = Json{{"murs", s[0]}, {"fond", s[1]}, {"ad", s[2]}};
   calcul["libresPose"] = libres;
   calcul["devisPoseIncomplet"] = false;
-}
-
-void ecrirePose(const Json& projet, Json& calcul, const ContextePose& cx) {
-  const OptionsProjet opts = lireOptions(projet);
-  if (!opts.fournir || opts.memb != "posee") return;
-  ecrirePose(lireProjet(projet), calcul, cx);
 }
 
 // ---- Texts -------------------------------------------------------------------

@@ -10,11 +10,16 @@
 #include <string>
 #include <vector>
 
+#include <optional>
+
 #include "bandes.hpp"
 #include "element.hpp"
+#include "elements.hpp"
+#include "forme.hpp"
 #include "json.hpp"
 #include "profil.hpp"
 #include "projet_lu.hpp"
+#include "releve.hpp"
 
 namespace qv {
 
@@ -48,6 +53,17 @@ struct ContextePose {
   std::string lang = "fr";
 };
 
+// The measured part of the run, as the calculation resolved it: its diamond
+// pit, wall panels, bench layout, automatic heights and free sides, and lines.
+struct MesurePose {
+  const Diamant& dm;
+  const std::vector<PanContour>& pans;
+  const Implantation& im;
+  const std::vector<std::optional<double>>& hAuto;
+  const std::vector<std::optional<double>>& jAuto;
+  const std::vector<LigneReleve>& lignes;
+};
+
 // Pool inputs the calculators share (read once from the record).
 struct BassinPose {
   const Profil* prof = nullptr;
@@ -69,26 +85,26 @@ void piecesPan(const std::string& id, double len, const std::function<double(dou
 // The calculators; each gives false when it does not apply. `items` are the
 // record's elements as the calculation measured them (elementsMesures);
 // `elements` index those the calculator must describe.
-bool piecesBassinSimple(const BassinPose& b, const Json& calcul, std::vector<PiecePose>& out);
-bool piecesEscalierDroit(const BassinPose& b, const Element& el, const Json& calcul, std::vector<PiecePose>& out);
-bool piecesCoffre(const BassinPose& b, const Element& el, const Json& calcul, std::vector<PiecePose>& out);
+bool piecesBassinSimple(const BassinPose& b, const MesurePose& m, std::vector<PiecePose>& out);
+bool piecesEscalierDroit(const BassinPose& b, const Element& el, const MesurePose& m, std::vector<PiecePose>& out);
+bool piecesCoffre(const BassinPose& b, const Element& el, const MesurePose& m, std::vector<PiecePose>& out);
 // One bench across the shallow end, with up to two one-step corner steps at one
 // of its corners (against its front, on its top).
 bool piecesBanquette(const BassinPose& b, const std::vector<Element>& items, const std::vector<size_t>& elements,
-                     const Json& calcul, std::vector<PiecePose>& out);
-bool piecesGeneral(const BassinPose& b, const Projet& projet, const std::vector<Element>& items, const Json& calcul,
-                   const std::vector<size_t>& elements, bool diamant, bool marcheSecu, std::vector<PiecePose>& out);
+                     const MesurePose& m, std::vector<PiecePose>& out);
+// `calcul`: the measured part of the result as written, for the element footprints.
+bool piecesGeneral(const BassinPose& b, const Projet& projet, const std::vector<Element>& items, const MesurePose& m,
+                   const Json& calcul, const std::vector<size_t>& elements, bool diamant, bool marcheSecu,
+                   std::vector<PiecePose>& out);
 
 // Writes `surfacesPose`, `libresPose` and `devisPoseIncomplet` into `calcul`
-// when the membrane is supplied in the laid-area mode; leaves it alone otherwise.
-void ecrirePose(const Projet& projet, Json& calcul, const ContextePose& cx);
-// The same for a record given as JSON (the working copy of the calculation),
-// read here only when the mode applies.
-void ecrirePose(const Json& projet, Json& calcul, const ContextePose& cx);
+// (which holds the measured part written from `m`) when the membrane is
+// supplied in the laid-area mode; leaves it alone otherwise.
+void ecrirePose(const Projet& projet, const MesurePose& m, Json& calcul, const ContextePose& cx);
 
 // The project key: JSON text of what the pool's figures depend on, numbers
 // written as JavaScript writes them.
-std::string clePose(const Projet& projet, const Json& calcul, const ContextePose& cx);
+std::string clePose(const Projet& projet, const MesurePose& m, const ContextePose& cx);
 // JSON text of any value as JSON.stringify writes it.
 std::string jsonJs(const Json& v);
 

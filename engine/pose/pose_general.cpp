@@ -397,7 +397,7 @@ bool piecesMarcheSecu(const BassinPose& b, const MarcheSecuPose& m, std::vector<
 
 // A diamond pit: the strips of its layout (2 cm overhang), each kept whole,
 // less what the element footprints take from a plain floor laid across.
-bool lesDiamant(const BassinPose& b, const Projet& projet, const Json& calcul, const std::vector<Polygone>& fp,
+bool lesDiamant(const BassinPose& b, const MesurePose& m, const std::vector<Polygone>& fp,
                 std::vector<PiecePose>& out) {
   const Profil& pr = b.pr();
   EntreesFond ef;
@@ -405,12 +405,12 @@ bool lesDiamant(const BassinPose& b, const Projet& projet, const Json& calcul, c
   ef.prof = pr;
   ef.Wf = b.Wf, ef.rec = b.rec, ef.deb = kReserve;
   ef.diamant = true;
-  ef.dia = lireDiamant(projet.fondSaisi, pr);
+  ef.dia = m.dm;
   if (b.forme == "rect") {
     const Diamant& dm = ef.dia;
     ef.profondeur = [&pr, dm](double x, double y) { return profondeurDiamantRect(pr, dm, x, y); };
   } else {
-    auto champ = champDiamantOvale(qv::champ(calcul, "prof"));
+    auto champ = champDiamantOvale(pr, m.dm);
     if (!champ) return false;
     ef.profondeur = [champ](double x, double y) { return champ->profondeur(x, y); };
   }
@@ -455,8 +455,9 @@ bool lesDiamant(const BassinPose& b, const Projet& projet, const Json& calcul, c
 
 }  // namespace
 
-bool piecesGeneral(const BassinPose& b, const Projet& projet, const std::vector<Element>& items, const Json& calcul,
-                   const std::vector<size_t>& elements, bool diamant, bool marcheSecu, std::vector<PiecePose>& out) {
+bool piecesGeneral(const BassinPose& b, const Projet& projet, const std::vector<Element>& items, const MesurePose& m,
+                   const Json& calcul, const std::vector<size_t>& elements, bool diamant, bool marcheSecu,
+                   std::vector<PiecePose>& out) {
   if ((diamant || marcheSecu) && b.forme == "rect" && b.angles != "vif") return false;
   bool rect = b.forme == "rect";
   if (!rect && b.forme != "ovale" && b.forme != "rond") return false;
@@ -468,8 +469,8 @@ bool piecesGeneral(const BassinPose& b, const Projet& projet, const std::vector<
   std::vector<PiecePose> v;
   MarcheSecuPose ms = marcheSecuPose(b, projet, marcheSecu);
   // Walls.
-  const Json& pans = champ(champ(calcul, "calep"), "pans");
-  if (!pans.is_array() || pans.empty()) return false;
+  const std::vector<PanContour>& pans = m.pans;
+  if (pans.empty()) return false;
   if (rect) {
     if (pans.size() != 4) return false;
     if (ms.active && !piecesMarcheSecu(b, ms, v)) return false;
@@ -506,7 +507,7 @@ bool piecesGeneral(const BassinPose& b, const Projet& projet, const std::vector<
     ec.regleMurs.rotationAutorisee = b.rotMurs;
     ec.regleFond.rotationAutorisee = b.rotFond;
     ec.regleAd.rotationAutorisee = b.rotAd;
-    piecesElements(projet, items, calcul, ec);
+    piecesElements(projet, items, MesureElements{b.h1, &m.im.plages, &m.lignes}, ec);
     std::set<size_t> voulus(elements.begin(), elements.end());
     for (const auto& el : ec.elements) {
       if (!voulus.count(static_cast<size_t>(el.i))) continue;
@@ -542,16 +543,15 @@ bool piecesGeneral(const BassinPose& b, const Projet& projet, const std::vector<
   // Floor strips, then the notches of the corner steps off the largest strips.
   size_t premierLe = v.size();
   if (diamant) {
-    if (!lesDiamant(b, projet, calcul, fp, v)) return false;
+    if (!lesDiamant(b, m, fp, v)) return false;
   } else if (!lesGeneraux(b, fp, v)) {
     return false;
   }
-  const Json& placement = champ(calcul, "placement");
+  const std::vector<Placement>& placements = m.im.placements;
   for (size_t i : elements) {
     const Element& el = items[i];
     if (!el.est(TypeElement::angle)) continue;
-    const Json& pl = placement.is_array() && i < placement.size() ? placement[i] : Json();
-    bool surBanquette = compte(pl, "plage", -1) >= 0;
+    bool surBanquette = i < placements.size() && placements[i].attache && placements[i].plage >= 0;
     int n = nombreMarches(el, TypeElement::angle);
     double S = geometrieMarches(el, TypeElement::angle, n, el.hauteur(b.h1)).S(n), e = surBanquette ? 0 : 0.04;
     double a = S + e - 0.01 * std::sqrt(2.0), c = S + e - 0.02 * std::sqrt(2.0);

@@ -25,7 +25,6 @@ bool pieceValide(const PiecePose& p) {
   return p.retrait >= 0 && p.retrait < rect;
 }
 
-const Json& sousP(const Json& o, const char* cle) { return champ(o, cle); }
 }  // namespace
 
 SommePose sommePieces(const std::vector<PiecePose>& pieces) {
@@ -93,9 +92,9 @@ bool lesFond(const BassinPose& b, double longueur, const std::string& prefixe, s
 }
 
 // The four panels of a rectangle: long walls with the end overlap, width walls 10 cm.
-bool mursRectangle(const BassinPose& b, const Json& calcul, std::vector<PiecePose>& out, double hautPb = -1) {
-  const Json& pans = sousP(sousP(calcul, "calep"), "pans");
-  if (!pans.is_array() || pans.size() != 4) return false;
+bool mursRectangle(const BassinPose& b, const MesurePose& m, std::vector<PiecePose>& out, double hautPb = -1) {
+  const std::vector<PanContour>& pans = m.pans;
+  if (pans.size() != 4) return false;
   if (b.L + b.rec > b.RLm || b.l + 0.10 > b.RLm) return false;
   for (size_t k = 0; k < 4; ++k) {
     PanMur pm = panMur(pans[k], b.pr());
@@ -131,17 +130,18 @@ PiecePose piece(const std::string& id, const std::string& zone, double lg, doubl
 
 }  // namespace
 
-bool piecesBassinSimple(const BassinPose& b, const Json& calcul, std::vector<PiecePose>& out) {
+bool piecesBassinSimple(const BassinPose& b, const MesurePose& m, std::vector<PiecePose>& out) {
   if (!rectangleSimple(b) || b.adAire > 0) return false;
   if (b.fond != "plat" && b.fond != "pente" && b.fond != "zones") return false;
   if (b.fond == "zones" && (b.a + b.b > b.L + 1e-9 || (!(b.b > 0) && b.h1 != b.h2))) return false;
   std::vector<PiecePose> v;
-  if (!lesFond(b, b.Dv, "F", v) || !mursRectangle(b, calcul, v)) return false;
+  if (!lesFond(b, b.Dv, "F", v) || !mursRectangle(b, m, v)) return false;
   out.insert(out.end(), v.begin(), v.end());
   return true;
 }
 
-bool piecesEscalierDroit(const BassinPose& b, const Element& it, const Json& calcul, std::vector<PiecePose>& out) {
+bool piecesEscalierDroit(const BassinPose& b, const Element& it, const MesurePose& mesure,
+                         std::vector<PiecePose>& out) {
   if (!rectangleSimple(b) || b.fond != "plat" || !b.rotMurs || !b.rotFond) return false;
   if (std::fabs(it.w.v - b.l) > 0.005) return false;
   if (it.pos != "paroi") return false;
@@ -169,7 +169,7 @@ bool piecesEscalierDroit(const BassinPose& b, const Element& it, const Json& cal
   double Lf = b.L - m.S(n);
   if (Lf < 0.02) return false;
   std::vector<PiecePose> v;
-  if (!lesFond(b, Lf, "F", v) || !mursRectangle(b, calcul, v, m.contre[0] + 0.02)) return false;
+  if (!lesFond(b, Lf, "F", v) || !mursRectangle(b, mesure, v, m.contre[0] + 0.02)) return false;
   for (int k = 0; k < n; ++k) {
     v.push_back(piece("T" + std::to_string(k + 1), ad ? "ad" : "fond", b.l + 0.02, m.girons[k] + 0.01));
     v.push_back(piece("R" + std::to_string(k + 1), "murs", b.l + 2 * b.rec, m.contre[k + 1] + 0.10));
@@ -179,7 +179,7 @@ bool piecesEscalierDroit(const BassinPose& b, const Element& it, const Json& cal
   return true;
 }
 
-bool piecesCoffre(const BassinPose& b, const Element& it, const Json& calcul, std::vector<PiecePose>& out) {
+bool piecesCoffre(const BassinPose& b, const Element& it, const MesurePose& m, std::vector<PiecePose>& out) {
   if (!rectangleSimple(b) || b.fond != "plat" || b.adAire > 0 || !b.rotMurs || !b.rotFond) return false;
   double lm = it.lm.v, hm = it.hm.v, e = it.e.v;
   if (std::fabs(lm - b.l) > 0.005) return false;
@@ -187,7 +187,7 @@ bool piecesCoffre(const BassinPose& b, const Element& it, const Json& calcul, st
   bool pb = it.cote == "pb";
   double premier = pb ? 0.55 : b.L - 0.55 - e, second = pb ? b.L - 0.55 - e : 0.55;
   std::vector<PiecePose> v;
-  if (!lesFond(b, premier, "F1-", v) || !lesFond(b, second, "F2-", v) || !mursRectangle(b, calcul, v)) return false;
+  if (!lesFond(b, premier, "F1-", v) || !lesFond(b, second, "F2-", v) || !mursRectangle(b, m, v)) return false;
   v.push_back(piece("CM1", "murs", b.l + 2 * b.rec, hm + 0.10));
   v.push_back(piece("CM2", "murs", b.l + 2 * b.rec, hm + 0.10));
   v.push_back(piece("CA", "fond", b.l + 0.02, e + 0.02));
@@ -204,7 +204,7 @@ namespace {
 // Reserves of the bench pool: along the walls, at a step's notch, at the
 // joint between the bench top and the wall above it.
 constexpr double kU = 0.02, kY = 0.01, kJoint = 0.01;
-const Json kVideP;
+const Placement kAucun;
 
 bool gammeBanquette(const std::string& g) { return g == "aquacolor" || g == "aquasense" || g == "aquastone"; }
 
@@ -215,7 +215,7 @@ struct MarcheAngle {
 }  // namespace
 
 bool piecesBanquette(const BassinPose& b, const std::vector<Element>& items, const std::vector<size_t>& elements,
-                     const Json& calcul, std::vector<PiecePose>& out) {
+                     const MesurePose& mesure, std::vector<PiecePose>& out) {
   if (!rectangleSimple(b) || b.fond != "plat" || !b.rotMurs || !b.rotFond) return false;
   if (!gammeBanquette(b.gMurs) || !gammeBanquette(b.gFond) || std::fabs(b.W - b.Wf) > 1e-9) return false;
   if (elements.empty() || elements.size() > 3) return false;
@@ -234,15 +234,12 @@ bool piecesBanquette(const BassinPose& b, const std::vector<Element>& items, con
   }
   if (banc < 0) return false;
   const Element& it = items[static_cast<size_t>(banc)];
-  const Json& plages = sousP(calcul, "plages");
-  const Json* pl = nullptr;
-  if (plages.is_array())
-    for (const auto& x : plages)
-      if (compte(x, "i", -1) == banc) pl = &x;
-  if (!pl || texte(*pl, "paroi") != "larg") return false;
-  const Json& morceaux = sousP(*pl, "morceaux");
-  if (!morceaux.is_array() || morceaux.size() != 1 || !morceaux[0].is_array() || morceaux[0].size() != 2) return false;
-  if (std::fabs(lireNombre(morceaux[0][0])) > 1e-6 || std::fabs(lireNombre(morceaux[0][1]) - b.l) > 1e-6) return false;
+  const Plage* pl = nullptr;
+  for (const Plage& x : mesure.im.plages)
+    if (x.element == banc) pl = &x;
+  if (!pl || pl->paroi != "larg") return false;
+  if (pl->morceaux.size() != 1) return false;
+  if (std::fabs(pl->morceaux[0].first) > 1e-6 || std::fabs(pl->morceaux[0].second - b.l) > 1e-6) return false;
   // The free sides and heights as measured (the automatic ones in place).
   if (it.joues.compte() != 0) return false;
   double p = it.p.v, lb = it.lb.v;
@@ -251,16 +248,17 @@ bool piecesBanquette(const BassinPose& b, const std::vector<Element>& items, con
 
   // Corner steps of one step, both at the same corner, one against the front
   // and one on the top at most.
-  const Json& placement = sousP(calcul, "placement");
+  const std::vector<Placement>& placements = mesure.im.placements;
   std::vector<MarcheAngle> face, dessus;
   std::string coin;
   for (size_t i : elements) {
     if (static_cast<int>(i) == banc) continue;
     const Element& el = items[i];
     if (nombreMarches(el, TypeElement::angle) != 1) return false;
-    const Json& pli = placement.is_array() && i < placement.size() ? placement[i] : kVideP;
-    if (compte(pli, "plage", -1) != banc || !vrai(pli, "positionne")) return false;
-    std::string c = texte(pli, "cote");
+    // Tied to the bench (by its rank among the benches) along its wall.
+    const Placement& pli = i < placements.size() ? placements[i] : kAucun;
+    if (!pli.attache || pli.plage != banc || !pli.positionne) return false;
+    const std::string& c = pli.cote;
     if (!coin.empty() && c != coin) return false;
     coin = c;
     double Hm = el.hauteur(H);
