@@ -2,6 +2,7 @@
 #include "calcul.hpp"
 #include "dessin.hpp"
 #include "entrees_calcul.hpp"
+#include "projet_lu.hpp"
 
 namespace qv {
 
@@ -9,13 +10,13 @@ Json entreeDessins(const Json& args) {
   OptionsCalcul o;
   o.lang = texte(args, "lang", "fr");
   o.loc = texte(args, "loc", "fr-FR");
-  // The drawings read the record as the calculation works on it.
-  Json projet = projetDeTravail(champ(args, "projet"), o);
-  Json calcul = calculer(projet, o);
+  // The record is read once, for the calculation and the drawings.
+  const Projet projet = lireProjet(champ(args, "projet"), o.loc);
+  const MesureDessin mesure = mesureDessin(calculer(projet, o));
   std::string quoi = texte(args, "quoi");
   Json out = Json::object();
-  if (quoi.empty() || quoi == "coupe") out["coupe"] = coupeLongitudinale(projet, calcul, o.loc);
-  if (quoi.empty() || quoi == "scene") out["scene"] = scene3d(projet, calcul);
+  if (quoi.empty() || quoi == "coupe") out["coupe"] = coupeLongitudinale(projet, mesure, o.loc);
+  if (quoi.empty() || quoi == "scene") out["scene"] = scene3d(projet, mesure);
   return out;
 }
 

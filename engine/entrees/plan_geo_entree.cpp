@@ -2,6 +2,7 @@
 #include "calcul.hpp"
 #include "entrees_calcul.hpp"
 #include "plan_geo.hpp"
+#include "projet_lu.hpp"
 
 namespace qv {
 
@@ -9,9 +10,9 @@ Json entreePlanGeo(const Json& args) {
   OptionsCalcul o;
   o.lang = texte(args, "lang", "fr");
   o.loc = texte(args, "loc", "fr-FR");
-  // The geometry reads the record as the calculation works on it.
-  Json projet = projetDeTravail(champ(args, "projet"), o);
-  return geometriePlan(projet, calculer(projet, o));
+  // The record is read once, for the calculation and the geometry.
+  const Projet projet = lireProjet(champ(args, "projet"), o.loc);
+  return geometriePlan(vuePlan(projet), implantationDepuis(calculer(projet, o)));
 }
 
 }  // namespace qv

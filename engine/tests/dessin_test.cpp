@@ -415,3 +415,23 @@ TEST(Dessins, SolAbaisseAuDelaDUnBacUnique) {
     }
   }
 }
+
+// A shape the engine does not know is measured as a rectangle, and drawn as
+// one: exterior stairs and tanks on its walls, benches where the calculation
+// laid them out, the pit across it.
+TEST(Dessins, FormeInconnueDessineeCommeUnRectangle) {
+  Json items = Json::array({Json{{"type", "romanExt"}, {"place", "larg_c"}},
+                            Json{{"type", "droitExt"}, {"place", "long_g"}, {"dist", 3}},
+                            Json{{"type", "plage"}, {"cote", "long"}, {"la", 3}},
+                            Json{{"type", "bac"}, {"place", "larg_gb"}, {"hB", 0.9}, {"hE", 0.3}}});
+  Json rect{{"shape", "rect"}, {"L", 10}, {"l", 5}, {"diamant", true}, {"items", items}};
+  auto geo = [](const Json& p) { return qv::parseJson(qv::appeler("plan-geo", qv::ecrireJson(Json{{"projet", p}}))); };
+  const Json dessinRect = dessins(rect), geoRect = geo(rect);
+  ASSERT_GE(geoRect["contourExt"].size(), 4u + 25u);  // the stairs are on the outline
+  for (const Json& forme : {Json("carre"), Json(4), Json(true)}) {
+    Json p = rect;
+    p["shape"] = forme;
+    EXPECT_EQ(dessins(p), dessinRect) << forme.dump();
+    EXPECT_EQ(geo(p), geoRect) << forme.dump();
+  }
+}
