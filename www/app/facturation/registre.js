@@ -38,6 +38,7 @@
   // that first frame: laying out a thousand rows would hold the page back.
   const PREMIERS_RANGS = 60;
   let chargement = 0;       // rank of the last list asked for
+  let versMoteur = -1;      // revision of the cache the engine holds
   let action = 0;           // rank of the last reopening or answer sent
 
   const disponible = () => { try { return !!(R() && R().configure()); } catch (e) { return false; } };
@@ -139,11 +140,14 @@
     E.cacher($('factOutils'), !dispo);
     E.cacher($('factListe'), !dispo);
     if (!dispo) { ++tirage; $('factCorps').replaceChildren(); return; }
-    const c = R().cache();
-    const args = {
-      op: 'registre', pieces: c.pieces, etatsFacturation: c.etatsFacturation,
-      filtre: $('factFiltreEtat').value, masquer: $('factMasquerRemplaces').checked,
-    };
+    // The engine keeps the cached quotes between redraws: a filter or a box
+    // ticked sends only the choice.
+    const rev = R().revision();
+    if (rev !== versMoteur) {
+      const c = R().cache();
+      if (E.appeler('pieces', { op: 'registre-charger', pieces: c.pieces, etatsFacturation: c.etatsFacturation })) versMoteur = rev;
+    }
+    const args = { op: 'registre', filtre: $('factFiltreEtat').value, masquer: $('factMasquerRemplaces').checked };
     if (racineSeule) args.racine = racineSeule;
     const r = objet(E.appeler('pieces', args));
     const lignes = liste(r.lignes);
