@@ -435,3 +435,20 @@ TEST(Dessins, FormeInconnueDessineeCommeUnRectangle) {
     EXPECT_EQ(geo(p), geoRect) << forme.dump();
   }
 }
+
+// An empty figure in a drawing stands for the one a new element would hold:
+// an exterior stair's distance along a long wall its template's (2 m), a
+// bought stair's wall height the shallow end's.
+TEST(Dessins, FiguresVidesCommeLeModele) {
+  auto geo = [](const Json& p) { return qv::parseJson(qv::appeler("plan-geo", qv::ecrireJson(Json{{"projet", p}}))); };
+  Json ext{{"L", 10}, {"items", Json::array({Json{{"type", "droitExt"}, {"place", "long_d"}, {"dist", ""}}})}};
+  Json deux = ext;
+  deux["items"][0]["dist"] = 2;
+  EXPECT_EQ(geo(ext)["empreintes"], geo(deux)["empreintes"]);
+  EXPECT_NE(geo(ext)["empreintes"], geo(Json{{"L", 10}, {"items", Json::array({Json{{"type", "droitExt"}, {"place", "long_d"}, {"dist", 0}}})}})["empreintes"]);
+
+  Json poly{{"h1", 1.4}, {"h2", 1.4}, {"fond", "plat"}, {"items", Json::array({Json{{"type", "poly"}, {"forme", "droit"}, {"H", ""}}})}};
+  Json h1 = poly;
+  h1["items"][0]["H"] = 1.4;
+  EXPECT_EQ(dessins(poly), dessins(h1));
+}
