@@ -6,8 +6,6 @@ namespace {
 thread_local Contexte* enCours = nullptr;
 }  // namespace
 
-Contexte::Contexte() : catalogue_(&qv::catalogue()) {}
-
 Contexte::Ensemble* Contexte::chercher(const void* c) {
   for (auto& [k, e] : ensembles_)
     if (k == c) return e.get();

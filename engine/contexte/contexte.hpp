@@ -1,5 +1,5 @@
 // The engine context: the reference data that calls read without carrying it.
-// It holds the membrane catalogue, built with it, and the reference sets that
+// It holds the membrane catalogue and the reference sets that
 // modules keep in it (the article list and the supplier record, the register
 // of numbered quotes, later the stock): each module's own type, made empty
 // the first time it is asked for, loaded by that module's entries ("...-
@@ -20,11 +20,12 @@ namespace qv {
 
 class Contexte {
  public:
-  Contexte();
+  Contexte() = default;
   Contexte(const Contexte&) = delete;
   Contexte& operator=(const Contexte&) = delete;
 
-  const Catalogue& catalogue() const { return *catalogue_; }
+  // The compiled-in catalogue (built on its first use, by whichever context).
+  const Catalogue& catalogue() const { return qv::catalogue(); }
 
   // The reference set of type `T` (default-constructible), made empty on first use.
   template <class T>
@@ -58,7 +59,6 @@ class Contexte {
   }
   Ensemble* chercher(const void* cle);
 
-  const Catalogue* catalogue_;
   std::vector<std::pair<const void*, std::unique_ptr<Ensemble>>> ensembles_;
 };
 

@@ -24,7 +24,7 @@ qv::Contexte& contexteDe(unsigned h) {
 
 extern "C" {
 
-// A new engine context (its catalogue built now); its handle, never 0.
+// A new engine context; its handle, never 0.
 EMSCRIPTEN_KEEPALIVE unsigned qv_contexte_nouveau() {
   contextes.push_back(std::make_unique<qv::Contexte>());
   return static_cast<unsigned>(contextes.size());
