@@ -164,22 +164,6 @@ Fournitures lireFournitures(const Json& p) {
   return fo;
 }
 
-Prix lirePrix(const Json& p) {
-  Prix px;
-  px.pro = mot(p, "ctype") == "pro";
-  px.base = mot(p, "base");
-  px.tva = membre(p, "tva");
-  px.tarifs = membre(p, "tarifs");
-  px.codes = membre(p, "codes");
-  px.libs = membre(p, "libs");
-  px.cunits = membre(p, "cunits");
-  px.extras = membre(p, "extras");
-  px.tarifsVentePro = membre(p, "tarifsVentePro");
-  px.tarifsVenteClients = membre(p, "tarifsVenteClients");
-  px.catLib = interrupteur(p, "catLib");
-  return px;
-}
-
 Projet lireProjet(const Json& entree, const std::string& loc) {
   Projet r;
   auto f = [&](double x) { return formatNombre(std::isfinite(x) ? x : 0, loc, 2); };
