@@ -20,9 +20,5 @@ bool mentionne2m(std::string_view t);
 // A supplier's name without a trailing "(principal)", "(secondaire)" or
 // "(fournisseur principal)" (any case), trimmed.
 std::string nomFournisseur(const std::string& n);
-// The value of a JSON text, as qv::parseJson gives it (a discarded value when
-// the text is not JSON), read in linear time whatever the number of keys of
-// an object.
-qv::Json lireJson(std::string_view texte);
 
 }  // namespace qv::articles

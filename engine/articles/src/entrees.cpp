@@ -58,7 +58,7 @@ Json articleJson(const Article& a) {
 // "fournisseursTexte"), which the page hands over as it read them.
 Json entreeCharger(const Json& a) {
   Contexte& c = contexte();
-  auto texte = [&a](const char* k) { return a[k].is_string() ? lireJson(a[k].get_ref<const std::string&>()) : Json(); };
+  auto texte = [&a](const char* k) { return a[k].is_string() ? parseJson(a[k].get_ref<const std::string&>()) : Json(); };
   if (a.is_object() && a.contains("catalogue")) c.liste = lireListe(a["catalogue"]);
   if (a.is_object() && a.contains("catalogueTexte")) c.liste = lireListe(texte("catalogueTexte"));
   if (a.is_object() && a.contains("fournisseurs")) c.fournisseurs = reparerFournisseurs(a["fournisseurs"]);

@@ -150,9 +150,6 @@ struct Fusion {
   std::size_t prochainId = 0;
   int proteges = 0;
   std::unordered_map<std::string, std::string> parNomBrut;  // name as written -> id
-  Json::object_t::Container* art_ = nullptr;
-  std::size_t place_ = 0;                                  // keys "art" holds without growing
-  std::unordered_map<std::string, std::size_t> positions;  // key -> its place in "art"
 
   Fusion(const Json& r, std::vector<std::string> pool) : record(reparerFournisseurs(r)), ids(std::move(pool)) {
     for (const auto& s : record["liste"]) {
@@ -191,34 +188,8 @@ struct Fusion {
     return a == b;
   }
 
-  // Room for `n` more keys in the record's "art", whose position of each key
-  // is indexed here: the object keeps its keys in order in a vector and finds
-  // one by reading them all, and a list merges one entry per row.
-  void prevoir(std::size_t n) {
-    Json& art = record["art"];
-    auto& cles = static_cast<Json::object_t::Container&>(art.get_ref<Json::object_t&>());
-    if (cles.capacity() < cles.size() + n) {
-      // Moved across, not copied: the keys are const in their pairs.
-      Json::object_t::Container neuf;
-      neuf.reserve(cles.size() + n);
-      for (auto& e : cles) neuf.emplace_back(e.first, std::move(e.second));
-      cles.swap(neuf);
-    }
-    art_ = &cles;
-    place_ = cles.size() + n;
-    positions.clear();
-    positions.reserve(place_);
-    for (std::size_t i = 0; i < cles.size(); ++i) positions.emplace(cles[i].first, i);
-  }
-
-  Json& entreesDe(const std::string& cle) {
-    if (!art_ || art_->size() >= place_) prevoir(std::max<std::size_t>(16, art_ ? art_->size() : 0));
-    auto it = positions.find(cle);
-    if (it != positions.end()) return (*art_)[it->second].second;
-    positions.emplace(cle, art_->size());
-    art_->emplace_back(cle, Json());
-    return art_->back().second;
-  }
+  // The purchase entries of `cle` in the record's "art", made empty if new.
+  Json& entreesDe(const std::string& cle) { return record["art"][cle]; }
 
   void fusionner(const std::string& cle, const std::string& nom, Json entree, bool garderConditionnement) {
     std::string f = fournisseur(nom);
@@ -449,7 +420,6 @@ void importerArticles(const Fichier& f, const Lecture& lu, const Liens& liensIn,
   for (const auto& [b, a] : liensFichier) liens.codes[b] = a;
   finirImport(r, nl, liens);
   Fusion fu(fournIn, f.ids);
-  fu.prevoir(achats.size());
   for (auto& a : achats) fu.fusionner(a.cle, a.nom, std::move(a.entree), true);
   if (!fu.record["liste"].empty() && (liens.cmdF.empty() || !std::any_of(fu.record["liste"].begin(), fu.record["liste"].end(), [&](const Json& s) { return chaine(s, "id") == liens.cmdF; })))
     liens.cmdF = chaine(fu.record["liste"][0], "id");
@@ -536,7 +506,6 @@ void importerFournisseurs(const Fichier& f, const Lecture& lu, const Liens& lien
   }
   std::vector<Rejet> rejets;
   Fusion fu(fournIn, f.ids);
-  fu.prevoir(lu.lignes.size());
   int n = 0;
   for (std::size_t i = 1; i < lu.lignes.size(); ++i) {
     std::vector<std::string> l = champs(lu.lignes[i], sep, false);

@@ -190,10 +190,10 @@ TEST(ArticlesNormalisation, FoldingOfAsciiTextsAsTheGeneralPath) {
   }
 }
 
-// Stored records are read by their own reader (linear in the number of keys);
-// it must give the library parser's value, member order and duplicate keys
-// included, and refuse what it refuses.
-TEST(ArticlesStockage, RecordReaderGivesTheParsersValue) {
+// Stored records are read by the engine's parser, which indexes the keys of a
+// large object: it must give the library's value for its ordered objects,
+// member order and repeated keys included, and refuse what it refuses.
+TEST(ArticlesStockage, RecordReaderGivesTheLibrarysValue) {
   std::string grand = "{\"liste\":[{\"id\":\"a\",\"nom\":\"Dupont\"}],\"art\":{";
   for (int i = 0; i < 3000; ++i) grand += (i ? "," : "") + std::string("\"K") + std::to_string(i % 2500) + "\":[{\"f\":\"a\",\"pa\":" + std::to_string(i) + ".5}]";
   grand += "},\"art\":{\"x\":1}}";
@@ -202,15 +202,16 @@ TEST(ArticlesStockage, RecordReaderGivesTheParsersValue) {
       "{\"a\":1,\"b\":{\"c\":[1,2,{\"d\":null}]},\"a\":[true,false]}", "{\"b\":1,\"a\":2}", "[[],[[]],{}]",
       "", "{", "{\"a\":}", "[1,]", "{\"a\":1} x", "\"\\ud800\"", "1e400", "{\"a\":1,}", "nul"};
   for (const auto& t : textes) {
-    Json attendu = qv::parseJson(t), lu = lireJson(t);
+    nlohmann::ordered_json attendu = nlohmann::ordered_json::parse(t, nullptr, false);
+    Json lu = qv::parseJson(t);
     ASSERT_EQ(lu.is_discarded(), attendu.is_discarded()) << t.substr(0, 80);
     if (!attendu.is_discarded()) {
       EXPECT_EQ(lu.dump(), attendu.dump()) << t.substr(0, 80);
     }
   }
-  Json r = lireJson(grand);
+  Json r = qv::parseJson(grand);
   EXPECT_EQ(r["art"].size(), 1u) << "the last value of a key read twice";
-  Json premier = lireJson(grand.substr(0, grand.size() - std::string(",\"art\":{\"x\":1}}").size()) + "}");
+  Json premier = qv::parseJson(grand.substr(0, grand.size() - std::string(",\"art\":{\"x\":1}}").size()) + "}");
   ASSERT_EQ(premier["art"].size(), 2500u);
   EXPECT_EQ(premier["art"]["K7"][0]["pa"], 2507.5) << "a key read twice keeps its first place and its last value";
   EXPECT_EQ(premier["art"].begin().key(), "K0");
