@@ -35,6 +35,31 @@ run_suite() {  # name kind command...
 
 node_files() { find "$@" -type f \( -name '*.test.mjs' -o -name '*.test.cjs' -o -name '*.test.js' \) 2>/dev/null | sort; }
 
+# The Windows host under Wine. Its tools (scripts/setup-windows.sh), its
+# cross-build and a throwaway Wine prefix are made in the background, at low
+# priority, while the other suites run; its tests (the host test files, run
+# against tovelisk.exe) come last, when the loopback port is free.
+windows_prefixe=$(mktemp -d "${TMPDIR:-/tmp}/qv-wine-XXXXXX")
+windows_preparer() {
+  bash scripts/setup-windows.sh && make --no-print-directory windows-only BUILD="$B" &&
+    WINEPREFIX=$windows_prefixe WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml=' DISPLAY='' \
+      /usr/lib/wine/wine64 wineboot -i && WINEPREFIX=$windows_prefixe /usr/lib/wine/wineserver -w
+}
+(renice -n 10 "$BASHPID" >/dev/null; windows_preparer) >"$logs/windows-build.log" 2>&1 &
+windows_pid=$!
+windows_tests() {
+  echo "== windows build"
+  if wait "$windows_pid"; then
+    mapfile -t hote < <(node_files tests/host)
+    WINEPREFIX=$windows_prefixe QV_HOTE_WINDOWS=$B/windows/bin/tovelisk.exe \
+      run_suite windows node node --test --test-concurrency=1 --test-timeout=900000 --test-reporter=spec "${hote[@]}"
+    WINEPREFIX=$windows_prefixe /usr/lib/wine/wineserver -k 2>/dev/null
+  else
+    echo "windows set-up or build failed: $logs/windows-build.log"; broken+=("windows build")
+  fi
+  rm -rf "$windows_prefixe"
+}
+
 run_suite engine gtest "$B/bin/engine_tests" --gtest_brief=1
 
 mapfile -t unit < <(node_files tests/unit)
@@ -62,22 +87,7 @@ fi
 mapfile -t browser < <(node_files tests/host tests/browser)
 [ ${#browser[@]} -gt 0 ] && run_suite browser node node --test --test-concurrency=1 --test-timeout=900000 --test-reporter=spec "${browser[@]}"
 
-# The Windows host under Wine, when `make windows` has set up its tools: the
-# same host tests, in a throwaway Wine prefix, after bringing the executable
-# up to date.
-if [ -x /usr/lib/wine/wine64 ] && command -v x86_64-w64-mingw32-g++-posix >/dev/null && [ -f "$B/windows/httplib/httplib.h" ]; then
-  echo "== windows build"
-  if make --no-print-directory windows-only BUILD="$B" >"$logs/windows-build.log" 2>&1; then
-    prefixe=$(mktemp -d /tmp/qv-wine-XXXXXX)
-    mapfile -t hote < <(node_files tests/host)
-    WINEPREFIX=$prefixe QV_HOTE_WINDOWS=$B/windows/bin/tovelisk.exe \
-      run_suite windows node node --test --test-concurrency=1 --test-timeout=900000 --test-reporter=spec "${hote[@]}"
-    WINEPREFIX=$prefixe /usr/lib/wine/wineserver -k 2>/dev/null
-    rm -rf "$prefixe"
-  else
-    echo "windows build failed: $logs/windows-build.log"; broken+=("windows build")
-  fi
-fi
+windows_tests
 
 if [ ${#broken[@]} -gt 0 ]; then
   echo "suites that failed: ${broken[*]}"

@@ -19,21 +19,6 @@ namespace qv {
 
 namespace {
 
-// Roll widths that cannot give strips.
-void controlerLaizes(double W, double Wf, double rec, Releve& rel) {
-  auto une = [&](double w, const std::string& zone) {
-    if (!(w > 0)) rel.avertir("Laize " + zone + " nulle : indiquez la largeur du rouleau.");
-    else if (w <= rec)
-      rel.avertir("Laize " + zone + " (" + rel.f(w) + " m) inférieure ou égale au recouvrement (" + rel.f(rec) +
-                  " m) : les lés ne peuvent pas se recouvrir.");
-  };
-  if (W == Wf) une(W, "des murs et du fond");
-  else {
-    une(W, "des murs");
-    une(Wf, "du fond");
-  }
-}
-
 // Numbers that are not finite anywhere in the answer become 0.
 bool assainir(Json& v) {
   bool change = false;
@@ -58,88 +43,52 @@ Json calculerSansGarde(const Projet& pj, const OptionsCalcul& opts) {
   Releve rel;
   rel.lang = langue(opts.lang);
   rel.loc = opts.loc;
-  for (auto& a : pj.avis) rel.avertir(a);
-
-  // 1. Roll widths and laying allowances, in metres.
-  const Membranes& mb = pj.membranes;
-  double W = mb.W, Wf = mb.Wf;
-  double rec = pj.pose.recouv.v / 100, pied = pj.pose.pied.v / 100;
-  double deb = pj.pose.debFond.v / 100, acc = pj.pose.accCm.v / 100;
-  bool meme = mb.meme;
-  controlerLaizes(W, Wf, rec, rel);
-
-  // 2. Floor profile and dimension checks.
-  Profil pr = lireProfil(pj.bassin, pj.fondSaisi, rel);
-  Diamant dm = lireDiamant(pj.fondSaisi, pr);
-  MarcheSecu ms = lireMarcheSecu(pj.fondSaisi, pr);
-  controlerCotes(pj.fondSaisi, pr, dm, ms, rel);
-
-  // 3. Outline surfaces, with the diamond supplement.
-  Contour ct = surfacesContour(pj, pr, rel);
-  supplementDiamant(pj.fondSaisi, pr, dm, rel);
-
-  // 4. Elements: placement, automatic heights and free sides, surfaces.
+  const ResultatMesure rm = mesurer(pj, rel);
+  const Profil& pr = rm.pr;
+  const Diamant& dm = rm.dm;
+  const MarcheSecu& ms = rm.ms;
+  const Implantation& im = rm.im;
   const std::vector<Element>& liste = pj.elements.liste;
-  size_t nb = pj.elements.calcules;
-  if (liste.size() > nb)
-    rel.avertir(rel.n(static_cast<double>(liste.size())) + " éléments : seuls les " + rel.n(kElementsMax) +
-                " premiers sont calculés.");
-  Implantation im = implanter(liste, nb, pr);
-  controlerPlacement(liste, nb, pr, im, rel);
-  auto hAuto = hauteursAuto(liste, nb, pr, im);
-  auto jAuto = jouesAuto(liste, nb, pr, im);
-  bool fondAD = mb.fondAntiderapant;
-  ContexteElements cx{pr, im, hAuto, jAuto};
-  cx.W = W;
-  cx.Wf = Wf;
-  cx.rec = rec;
-  cx.memeMembrane = meme;
-  cx.adGirons = pj.pose.adGirons;
-  cx.fondAD = fondAD;
-  cx.deduire = pj.pose.deduire;
-  ResultatElements re = surfacesElements(liste, nb, cx, rel);
+  const size_t nb = pj.elements.calcules;
+  const auto& hAuto = rm.hAuto;
+  const auto& jAuto = rm.jAuto;
 
-  // 5. Width checks of the steps, then the safety step.
-  controlerTailles(liste, nb, pr, im, rel);
-  lignesMarcheSecu(pr, ms, cx.adGirons && !fondAD, rel);
-
-  // 6. Totals of the measured part; the second half completes the result.
+  // 6. The measured part of the result, with the places of what the second half writes.
   double net = 0, adNet = 0;
-  for (const auto& l : rel.lines) {
-    double m2 = l["m2"].get<double>();
-    net += m2;
-    if (vrai(l, "ad")) adNet += m2;
+  for (const auto& l : rm.lignes) {
+    net += l.m2;
+    if (l.ad) adNet += l.m2;
   }
   Json hA = Json::array(), jA = Json::array(), calepItems = Json::array();
   for (size_t i = 0; i < liste.size(); ++i) {
-    Json el = *liste[i].source;
     bool dedans = i < nb;
     hA.push_back(dedans && hAuto[i] ? Json(*hAuto[i]) : Json(nullptr));
     jA.push_back(dedans && jAuto[i] ? Json(*jAuto[i]) : Json(nullptr));
+    calepItems.push_back(*liste[i].source);
+    Json& el = calepItems.back();
     if (el.is_object() && dedans) {
       if (hAuto[i]) el["H"] = *hAuto[i];
       if (jAuto[i]) el["joues"] = *jAuto[i];
     }
-    calepItems.push_back(std::move(el));
   }
   Json diamant = dm.demande ? (pr.forme == "ovale" ? Json("ovale") : Json(true)) : Json(false);
 
   Json c = Json::object();
-  c["lines"] = std::move(rel.lines);
+  c["lines"] = lignesJson(rm.lignes);
   c["net"] = net;
   c["adNet"] = adNet;
-  c["P"] = ct.P + re.P;
-  c["nAngles"] = ct.nAngles + re.nAngles;
+  c["P"] = rm.P;
+  c["nAngles"] = rm.nAngles;
   c["warns"] = std::move(rel.warns);
   c["prof"] = profJson(pj.bassin, pr, dm, ms);
-  c["W"] = W;
+  c["W"] = rm.W;
   c["mat"] = Json::array();
   c["fondSeams"] = 0;
   c["matLisse"] = 0;
   c["matAD"] = 0;
   c["matMurs"] = 0;
   c["matFond"] = 0;
-  c["sameMemb"] = meme;
+  c["sameMemb"] = pj.membranes.meme;
   c["rollsInfo"] = Json::array();
   c["rolls"] = 0;
   c["rollsN"] = 0;
@@ -149,13 +98,13 @@ Json calculerSansGarde(const Projet& pj, const OptionsCalcul& opts) {
                     {"fondLes", Json::array()},
                     {"fondDet", Json::array()},
                     {"fondSens", "long"},
-                    {"pans", std::move(ct.pans)},
-                    {"W", W},
-                    {"Wf", Wf},
-                    {"rec", rec},
-                    {"pied", pied},
-                    {"acc", acc},
-                    {"deb", deb},
+                    {"pans", pansJson(rm.pans)},
+                    {"W", rm.W},
+                    {"Wf", rm.Wf},
+                    {"rec", rm.rec},
+                    {"pied", rm.pied},
+                    {"acc", rm.acc},
+                    {"deb", rm.deb},
                     {"diamant", diamant},
                     {"items", std::move(calepItems)}};
   c["devis"] = Json::array();
@@ -167,16 +116,16 @@ Json calculerSansGarde(const Projet& pj, const OptionsCalcul& opts) {
   c["nEsc"] = compterEscaliers(liste, nb);
   c["hAuto"] = std::move(hA);
   c["jAuto"] = std::move(jA);
-  c["decoupes"] = std::move(re.decoupes);
+  c["decoupes"] = decoupesJson(rm.decoupes);
   c["plages"] = plagesJson(im);
   c["placement"] = placementsJson(im);
   c["auto"] = valeursAuto(pr, dm, ms);
   c["marches"] = marchesSaisies(liste, nb, hAuto);
   c["positionsExt"] = positionsExterieures(liste, nb, pr);
 
-  // 7. Strips, material, rolls, supplies and the quote.
+  // 7. Strips, material, rolls, supplies and the quote, from the typed results.
   try {
-    calculSuite(pj.json(), c, opts);
+    calculSuite(pj, rm, c, opts);
   } catch (...) {
     if (!c["warns"].is_array()) c["warns"] = Json::array();
     c["warns"].push_back(

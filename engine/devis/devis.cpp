@@ -301,8 +301,8 @@ std::vector<LigneDevis> lignesPoseEtMembrane(const Json& projet, const EntreesDe
   // the reader's rules and defaults (those of a record with nothing typed).
   static const PoseSaisie pose = lirePose(Json::object());
   static const Fournitures fournitures = lireFournitures(Json::object());
-  const std::string accroche = texteValeur(saisie::champ(projet, "accroche"), pose.accroche);
-  const std::string hungType = texteValeur(saisie::champ(projet, "hungType"), pose.hungType);
+  const std::string accroche = texteChampSaisi(saisie::champ(projet, "accroche"), pose.accroche);
+  const std::string hungType = texteChampSaisi(saisie::champ(projet, "hungType"), pose.hungType);
   const bool bab = vraiValeur(saisie::champ(projet, "bab"), fournitures.bab);
   const std::vector<Element> elements = elementsDevis(projet);
   const LuDevis lu{projet, px, opts, bab, accroche, hungType, elements.data(), elements.size()};

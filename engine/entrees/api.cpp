@@ -126,6 +126,7 @@ const Entree kEntrees[] = {
 }  // namespace
 
 std::string ecrireJson(const Json& v, int indent) {
+  if (indent < 0) return texteJson(v);
   return v.dump(indent, ' ', false, Json::error_handler_t::replace);
 }
 

@@ -1,5 +1,6 @@
 // Surfaces of the elements, in list order.
 #include "maths.hpp"
+#include "devis_json.hpp"
 #include "elements.hpp"
 
 #include <algorithm>
@@ -19,14 +20,14 @@ struct Drapeaux {
 };
 
 void ligne(Releve& rel, const std::string& label, const std::string& formule, double m2, const Drapeaux& d) {
-  Json& l = rel.ligne("Éléments", label, formule, m2);
-  if (d.ad) l["ad"] = true;
-  if (d.item) l["item"] = true;
-  if (d.forf) l["forf"] = true;
-  if (d.fond) l["zone"] = "fond";
-  if (d.decoupe) l["decoupe"] = true;
-  if (d.mask) l["mask"] = true;
-  if (d.saisi) l["labelSaisi"] = true;
+  LigneReleve& l = rel.ligne("Éléments", label, formule, m2);
+  l.ad = d.ad;
+  l.item = d.item;
+  l.forf = d.forf;
+  l.zoneFond = d.fond;
+  l.decoupe = d.decoupe;
+  l.mask = d.mask;
+  l.labelSaisi = d.saisi;
 }
 
 Drapeaux giron(bool ad, bool decoupe) {
@@ -149,16 +150,17 @@ struct Calcul {
   }
   void paquet(size_t i, const char* type, const char* groupe, const Paquet& p, double largeur) {
     if (p.nCm + p.nGi == 0) return;
-    res.decoupes.push_back(Json{{"esc", static_cast<int>(i + 1)},
-                                {"angle", std::string(type) == "angle"},
-                                {"groupe", groupe},
-                                {"nl", std::min(p.nl, 1e6)},
-                                {"cap", largeur},
-                                {"lg", p.lg},
-                                {"lgMin", p.lgMin},
-                                {"m2", p.m2},
-                                {"nCm", p.nCm},
-                                {"nGi", p.nGi}});
+    DecoupeMarches& d = res.decoupes.emplace_back();
+    d.esc = static_cast<int>(i + 1);
+    d.angle = std::string(type) == "angle";
+    d.groupe = groupe;
+    d.nl = std::min(p.nl, 1e6);
+    d.cap = largeur;
+    d.lg = p.lg;
+    d.lgMin = p.lgMin;
+    d.m2 = p.m2;
+    d.nCm = p.nCm;
+    d.nGi = p.nGi;
   }
   double largeurGroupe(const std::string& g) const { return g == "ad" ? 1.65 : (g == "fond" ? cx.Wf : cx.W); }
 
@@ -618,6 +620,27 @@ ResultatElements surfacesElements(const std::vector<Element>& items, size_t nb, 
     }
   }
   return std::move(c.res);
+}
+
+Json decoupesJson(const std::vector<DecoupeMarches>& decoupes) {
+  Json a = Json::array();
+  auto& v = a.get_ref<Json::array_t&>();
+  v.reserve(decoupes.size());
+  for (const auto& d : decoupes) {
+    Json& o = v.emplace_back(sortie::objet());
+    o.get_ref<Json::object_t&>().reserve(10);
+    sortie::poser(o, "esc", d.esc);
+    sortie::poser(o, "angle", d.angle);
+    sortie::poser(o, "groupe", d.groupe);
+    sortie::poser(o, "nl", d.nl);
+    sortie::poser(o, "cap", d.cap);
+    sortie::poser(o, "lg", d.lg);
+    sortie::poser(o, "lgMin", d.lgMin);
+    sortie::poser(o, "m2", d.m2);
+    sortie::poser(o, "nCm", d.nCm);
+    sortie::poser(o, "nGi", d.nGi);
+  }
+  return a;
 }
 
 }  // namespace qv

@@ -78,10 +78,24 @@ struct ContexteElements {
   bool deduire = true;
 };
 
+// The riser and tread packing of one straight or corner step for one membrane
+// group: what `calcul.decoupes` holds, as the packing gave it.
+struct DecoupeMarches {
+  int esc = 0;               // element number (from 1)
+  bool angle = false;        // corner step
+  const char* groupe = "";   // "murs", "fond", "ad"
+  double nl = 0;             // strips (at most 1e6)
+  double cap = 0;            // roll width
+  double lg = 0, lgMin = 0;  // longest and shortest strip
+  double m2 = 0;
+  int nCm = 0, nGi = 0;      // risers, treads
+};
+Json decoupesJson(const std::vector<DecoupeMarches>& decoupes);
+
 struct ResultatElements {
   double P = 0;        // perimeter added by extension steps
   double nAngles = 0;  // vertical corners added by free sides
-  Json decoupes = Json::array();  // riser and tread packing records
+  std::vector<DecoupeMarches> decoupes;  // riser and tread packing records
 };
 
 // Riser and tread packing: pieces cut one after another across the height of

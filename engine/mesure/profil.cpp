@@ -227,16 +227,18 @@ void lignesMarcheSecu(const Profil& pr, const MarcheSecu& ms, bool adDessus, Rel
                                      rel.f(mb) + "), à " + rel.f(s) + " m sous margelle"
                                : "(" + rel.f(mg) + " + " + rel.f(md) + ") × " + rel.f(pr.L - xs) + " + " + rel.f(mb) +
                                      " × " + rel.f(rw) + ", à " + rel.f(s) + " m sous margelle";
-  Json& l1 = rel.ligne("Bassin", "Marche de sécurité : dessus", fDessus, dessus);
-  if (adDessus) l1["ad"] = true;
-  l1["zfond"] = dessus;
+  LigneReleve& l1 = rel.ligne("Bassin", "Marche de sécurité : dessus", fDessus, dessus);
+  l1.ad = adDessus;
+  l1.aZfond = true;
+  l1.zfond = dessus;
   rel.ligne("Bassin", "Marche de sécurité : contremarche (face côté bassin)",
             rel.f(mb > 0 ? rw : 0) + " × hauteur au grand bain + " + rel.n(ns) +
                 " × longueurs × hauteur sous le petit bain",
             contre);
-  Json& l3 = rel.ligne("Bassin", "Marche de sécurité : paroi et fond remplacés",
-                       "− paroi sous le niveau du petit bain et fond sous la marche", -(paroi + fond));
-  l3["zfond"] = -fond;
+  LigneReleve& l3 = rel.ligne("Bassin", "Marche de sécurité : paroi et fond remplacés",
+                              "− paroi sous le niveau du petit bain et fond sous la marche", -(paroi + fond));
+  l3.aZfond = true;
+  l3.zfond = -fond;
 }
 
 double penteRampe(const Profil& pr) { return pr.b > 0 ? std::fabs(pr.dh) / pr.b : 0; }

@@ -30,7 +30,7 @@ Figure figure(const Json& p, const char* cle) {
 }
 
 std::string mot(const Json& p, const char* cle) {
-  return texteValeur(membre(p, cle), texteValeur(membre(defauts(), cle), ""));
+  return texteChampSaisi(membre(p, cle), texteValeur(membre(defauts(), cle), ""));
 }
 
 bool interrupteur(const Json& p, const char* cle) {

@@ -45,6 +45,10 @@ std::string texteValeur(const Json* v, const std::string& defaut) {
   return defaut;
 }
 
+std::string texteChampSaisi(const Json* v, const std::string& defaut) {
+  return v && v->is_boolean() ? defaut : texteValeur(v, defaut);
+}
+
 bool vraiValeur(const Json* v, bool defaut) {
   if (!v || v->is_null()) return defaut;
   if (v->is_boolean()) return v->get<bool>();

@@ -31,6 +31,9 @@ Figure lireFigure(const Json& o, const char* cle, double defaut);
 // A value as a text: a text as it is, a number as JavaScript writes it, a
 // switch as "true" or "false"; `defaut` for anything else or nothing.
 std::string texteValeur(const Json* v, const std::string& defaut);
+// A text field of the record (a code, a choice): as texteValeur, but a switch
+// there reads as `defaut`, as the record's repair makes it.
+std::string texteChampSaisi(const Json* v, const std::string& defaut);
 // JavaScript truthiness, `defaut` for nothing or null.
 bool vraiValeur(const Json* v, bool defaut);
 

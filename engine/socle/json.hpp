@@ -13,8 +13,11 @@ namespace qv {
 
 using Json = nlohmann::basic_json<CarteOrdonnee>;
 
-// Parses without throwing: malformed text gives a discarded value.
-inline Json parseJson(std::string_view text) {
-  return Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
-}
+// Parses without throwing: malformed text gives a discarded value. The same
+// value as the library's parser, read faster (json_texte.cpp).
+Json parseJson(std::string_view text);
+
+// The text of `v` as dump() writes it without indent, invalid UTF-8 replaced:
+// the same bytes, written faster.
+std::string texteJson(const Json& v);
 }  // namespace qv
