@@ -13,6 +13,7 @@
 #include "json.hpp"
 #include "profil.hpp"
 #include "projet_lu.hpp"
+#include "resultat_mesure.hpp"
 
 namespace qv {
 
@@ -27,6 +28,15 @@ struct MesureDessin {
   Implantation im;
   std::vector<std::optional<double>> hAuto;
 };
+// The same from the measured part's result, each figure as `calcul` writes
+// and the drawings read it back: a figure out of scale is 0, one beyond
+// ±1e9 is bounded there.
+MesureDessin mesureDessin(const ResultatMesure& rm);
+// The measurement of `projet` for its drawings: the measured part alone (no
+// strips, rolls nor quote); a failure gives no measurement (an empty
+// profile), as the whole calculation then does. `loc` writes its messages,
+// which the drawings do not show.
+MesureDessin mesureDessin(const Projet& projet, const std::string& loc);
 // The same read back from `calcul` (`prof`, `plages`, `placement`, `hAuto`).
 MesureDessin mesureDessin(const Json& calcul);
 

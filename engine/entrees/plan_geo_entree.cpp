@@ -1,5 +1,6 @@
 // Engine entry "plan-geo".
-#include "calcul.hpp"
+#include "champs.hpp"
+#include "dessin.hpp"
 #include "entrees_calcul.hpp"
 #include "plan_geo.hpp"
 #include "projet_lu.hpp"
@@ -7,12 +8,10 @@
 namespace qv {
 
 Json entreePlanGeo(const Json& args) {
-  OptionsCalcul o;
-  o.lang = texte(args, "lang", "fr");
-  o.loc = texte(args, "loc", "fr-FR");
-  // The record is read once, for the calculation and the geometry.
-  const Projet projet = lireProjet(champ(args, "projet"), o.loc);
-  return geometriePlan(vuePlan(projet), implantationDepuis(calculer(projet, o)));
+  const std::string loc = texte(args, "loc", "fr-FR");
+  // The record is read once and measured: the geometry takes the bench layout.
+  const Projet projet = lireProjet(champ(args, "projet"), loc);
+  return geometriePlan(vuePlan(projet), mesureDessin(projet, loc).im);
 }
 
 }  // namespace qv

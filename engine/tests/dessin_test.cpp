@@ -8,7 +8,10 @@
 #include <vector>
 
 #include "api.hpp"
+#include "calcul.hpp"
+#include "dessin.hpp"
 #include "plan_geo.hpp"
+#include "projet_lu.hpp"
 
 using qv::Json;
 
@@ -451,4 +454,19 @@ TEST(Dessins, FiguresVidesCommeLeModele) {
   Json h1 = poly;
   h1["items"][0]["H"] = 1.4;
   EXPECT_EQ(dessins(poly), dessins(h1));
+}
+
+// The drawings measure the record alone; they draw what the whole calculation
+// measures (its `calcul` read back), figure for figure.
+TEST(Dessins, MesureSeuleCommeLeCalcul) {
+  std::vector<Cas> tous = cas();
+  tous.push_back({"hors d'échelle", {{"L", 1e6}, {"h2", 1e12}, {"items", Json::array({Json{{"type", "plage"}, {"la", 1e12}}})}}});
+  for (const Cas& c : tous) {
+    const qv::Projet pj = qv::lireProjet(c.projet);
+    qv::OptionsCalcul o;
+    const qv::MesureDessin seule = qv::mesureDessin(pj, o.loc), calcul = qv::mesureDessin(qv::calculer(pj, o));
+    EXPECT_EQ(qv::coupeLongitudinale(pj, seule, o.loc), qv::coupeLongitudinale(pj, calcul, o.loc)) << c.nom;
+    EXPECT_EQ(qv::scene3d(pj, seule), qv::scene3d(pj, calcul)) << c.nom;
+    EXPECT_EQ(qv::geometriePlan(qv::vuePlan(pj), seule.im), qv::geometriePlan(qv::vuePlan(pj), calcul.im)) << c.nom;
+  }
 }
