@@ -3,7 +3,7 @@
 // the default record, with one lowered overflow tank and on the heaviest one;
 // the JavaScript heap after 10 and after 200 rebuilds (after a collection) to
 // show that nothing piles up; the cross-section redraw as well.
-import { startHost, stopHost, launchBrowser, openPage, ORIGINE } from '../tests/browser/lib.mjs';
+import { startHost, stopHost, launchBrowser, openPage, auMetre, ORIGINE } from '../tests/browser/lib.mjs';
 
 const N = 40;
 
@@ -46,6 +46,8 @@ try {
   await page.evaluate(() => localStorage.clear());
   await page.reload();
   await page.waitForFunction(() => document.documentElement.classList.contains('qv-pret'), null, { timeout: 60000 });
+  // A fresh store opens the first-use guide over the calculator.
+  await auMetre(page);
   await page.click('#btn3d');
   await page.waitForFunction(() => window.QV_3D.etat().construit, null, { timeout: 60000 });
   const cdp = await page.context().newCDPSession(page);

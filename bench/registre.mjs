@@ -4,6 +4,7 @@
 // cache, in Chromium on the page as served, against the real service server
 // (SQLite); then to the frame with every row. Median and p95 over 15 openings
 // after 3 warm-ups; the target is a median under 200 ms to the first frame.
+// Then a redraw of the open register with its list unchanged.
 import { startHost, stopHost, launchBrowser, openPage, ORIGINE } from '../tests/browser/lib.mjs';
 import { appel, lancerServeur, nouveauCompte, nouvelleBase } from '../tests/server/lib.mjs';
 
@@ -67,6 +68,17 @@ try {
     }
     return { mesures: t, entiers: tout };
   }, N);
+  // A redraw with the list unchanged (a filter chosen, a box ticked): the
+  // engine's rows and the first rows laid in the table, synchronously.
+  const redessins = await page.evaluate(() => {
+    const t = [];
+    for (let i = 0; i < 23; i++) {
+      const t0 = performance.now();
+      window.__fact.dessiner();
+      if (i >= 3) t.push(performance.now() - t0);
+    }
+    return t;
+  });
   // QV_BANC_DETAIL=1: where the time goes (engine call, drawing, frames).
   if (process.env.QV_BANC_DETAIL) console.log(await page.evaluate(() => {
     const c = JSON.parse(localStorage.getItem(window.QVT_CLE('quilventaro-facturation')));
@@ -100,6 +112,7 @@ try {
   const m = mediane(mesures);
   console.log(`register with ${N} quotes, open to painted: median ${m.toFixed(1)} ms, p95 ${p95(mesures).toFixed(1)} ms (target: median under 200 ms) ${m < 200 ? 'OK' : 'OVER'}`);
   console.log(`  all ${N} rows painted: median ${mediane(entiers).toFixed(1)} ms, p95 ${p95(entiers).toFixed(1)} ms`);
+  console.log(`  redraw with the list unchanged: median ${mediane(redessins).toFixed(1)} ms, p95 ${p95(redessins).toFixed(1)} ms`);
 } finally {
   await nav.close();
   await stopHost(hote);

@@ -230,9 +230,9 @@ Json normaliserProfil(const Json& p, const Json& fabs) {
               {"logiciels", champ("logiciels", kLogiciels)}};
 }
 
-Json preferences(const Json& args) {
+Json preferences(const Json& args, const Json& fabsCatalogue) {
   Json r = lu(args, "texte", "record");
-  Json fabs = args.is_object() && args.contains("fabs") ? args["fabs"] : Json();
+  const Json& fabs = args.is_object() && args.contains("fabs") ? args["fabs"] : fabsCatalogue;
   if (args.is_object() && args.contains("profil")) return Json{{"profil", normaliserProfil(args["profil"], fabs)}};
   if (!r.is_object() || !r.contains("v") || !r["v"].is_number() || r["v"].get<double>() != 1) return Json{{"absent", true}, {"profil", nullptr}};
   return Json{{"profil", normaliserProfil(r.contains("profil") ? r["profil"] : Json(), fabs)}};
@@ -240,10 +240,10 @@ Json preferences(const Json& args) {
 
 // What the preferences hide on the calculator; what the current project uses
 // always stays.
-Json poseur(const Json& args) {
+Json poseur(const Json& args, const Json& fabsCatalogue) {
   const Json vide = Json::object();
   const Json& a = args.is_object() ? args : vide;
-  Json fabs = a.contains("fabs") ? a["fabs"] : Json();
+  const Json& fabs = a.contains("fabs") ? a["fabs"] : fabsCatalogue;
   Json profil = normaliserProfil(a.contains("profil") ? a["profil"] : Json(), fabs);
   const Json projet = a.contains("projet") && a["projet"].is_object() ? a["projet"] : Json::object();
   const Json opts = projet.contains("opts") && projet["opts"].is_object() ? projet["opts"] : Json::object();
@@ -298,13 +298,15 @@ Json poseur(const Json& args) {
 
 }  // namespace
 
-Json entreeCadre(const Json& args) {
+Json entreeCadre(const Json& args) { return entreeCadre(args, Json()); }
+
+Json entreeCadre(const Json& args, const Json& fabsCatalogue) {
   std::string op = texte(args, "op");
   if (op == "raccourcis") return raccourcis(args);
   if (op == "deplacer") return deplacer(args);
   if (op == "entreprise") return entreprise(args);
-  if (op == "preferences") return preferences(args);
-  if (op == "poseur") return poseur(args);
+  if (op == "preferences") return preferences(args, fabsCatalogue);
+  if (op == "poseur") return poseur(args, fabsCatalogue);
   return Json{{"erreur", "opération inconnue"}};
 }
 

@@ -15,6 +15,8 @@ namespace qv {
 //  "preferences" {texte | record, fabs: {fab: [gammes]}} → {profil} (null: complete display,
 //                absent when the record is missing or not of version 1: {"absent": true}).
 //  "poseur"      {profil, projet, fabs, listes, negocies, prixPro, champPro} → what to hide.
+// `fabs` is the catalogue's ranges by manufacturer; a call without it takes `fabsCatalogue`.
+Json entreeCadre(const Json& args, const Json& fabsCatalogue);
 Json entreeCadre(const Json& args);
 
 }  // namespace qv

@@ -39,11 +39,10 @@ std::string langue(const std::string& l) {
   return (c == "en" || c == "de" || c == "es" || c == "it") ? c : "fr";
 }
 
-Json calculerSansGarde(const Json& projet, const OptionsCalcul& opts) {
+Json calculerSansGarde(const Projet& pj, const OptionsCalcul& opts) {
   Releve rel;
   rel.lang = langue(opts.lang);
   rel.loc = opts.loc;
-  const Projet pj = lireProjet(projet, opts.loc);
   const ResultatMesure rm = mesurer(pj, rel);
   const Profil& pr = rm.pr;
   const Diamant& dm = rm.dm;
@@ -145,10 +144,15 @@ Json projetDeTravail(const Json& projet, const OptionsCalcul& opts, std::vector<
   return p.json();
 }
 
-Json calculer(const Json& projet, const OptionsCalcul& opts) {
+namespace {
+
+// The run behind its guard: a failure gives the measured nothing, figures
+// out of scale are brought back to 0.
+template <class F>
+Json garder(F calcul) {
   Json c;
   try {
-    c = calculerSansGarde(projet, opts);
+    c = calcul();
   } catch (...) {
     c = Json{{"lines", Json::array()}, {"net", 0}, {"adNet", 0}, {"P", 0}, {"nAngles", 0},
              {"warns", Json::array({"Erreur interne du calcul : vérifiez les cotes du projet."})}};
@@ -158,6 +162,16 @@ Json calculer(const Json& projet, const OptionsCalcul& opts) {
     c["warns"].push_back("Valeurs hors d’échelle : certains résultats sont ramenés à 0 ; vérifiez les cotes.");
   }
   return c;
+}
+
+}  // namespace
+
+Json calculer(const Projet& projet, const OptionsCalcul& opts) {
+  return garder([&] { return calculerSansGarde(projet, opts); });
+}
+
+Json calculer(const Json& projet, const OptionsCalcul& opts) {
+  return garder([&] { return calculerSansGarde(lireProjet(projet, opts.loc), opts); });
 }
 
 Json entreeCalcul(const Json& args) {

@@ -6,12 +6,15 @@
 #include "calcul_suite.hpp"
 #include "champs.hpp"
 #include "json.hpp"
+#include "projet_lu.hpp"
 #include "releve.hpp"
 
 namespace qv {
 
 // The whole calculation. Never throws, never changes `projet`.
 Json calculer(const Json& projet, const OptionsCalcul& opts);
+// The same on the record already read (lireProjet with `opts.loc`).
+Json calculer(const Projet& projet, const OptionsCalcul& opts);
 
 // The record the calculation works on, as JSON, for the steps that still read
 // the record itself (the drawings): the record as given, with outline figures

@@ -10,6 +10,7 @@
 #include "elements.hpp"
 #include "plan_geo.hpp"
 #include "projet.hpp"
+#include "projet_lu.hpp"
 
 namespace qv {
 
@@ -67,7 +68,7 @@ Json positionsExterieures(const std::vector<Element>& items, size_t nb, const Pr
       out.push_back(nullptr);
       continue;
     }
-    PlacementParoi pl = placementParoi(*el.source, pr.L, pr.l);
+    PlacementParoi pl = placementParoi(el, pr.L, pr.l);
     double cote = pl.paroi == "pb" ? pr.l : pr.L;
     double taille = 2 * pl.demi;
     double cg = pl.centre + cote / 2 - pl.demi;
@@ -91,8 +92,10 @@ Json entreeEcran(const Json& args) {
   } else {
     projet = champ(args, "projet");
   }
-  Json calcul = champ(args, "calepinage") == true ? calculerAvecCalepinage(projet, o) : calculer(projet, o);
-  if (champ(args, "coupe") == true) out["coupe"] = coupeLongitudinale(projetDeTravail(projet, o), calcul, o.loc);
+  // The record is read once, for the calculation and the cross-section.
+  const Projet pj = lireProjet(projet, o.loc);
+  Json calcul = champ(args, "calepinage") == true ? calculerAvecCalepinage(projet, o) : calculer(pj, o);
+  if (champ(args, "coupe") == true) out["coupe"] = coupeLongitudinale(pj, mesureDessin(calcul), o.loc);
   out["calcul"] = std::move(calcul);
   return out;
 }

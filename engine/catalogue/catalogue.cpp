@@ -301,6 +301,14 @@ const Json& Catalogue::donnees() const {
 
 const Catalogue& catalogue() { return interne().cat; }
 
+Json gammesParFabricant(const Catalogue& cat) {
+  Json r = Json::object();
+  for (const Fabricant& f : cat.fabs) r[f.cle] = Json::array();
+  for (const Gamme& g : cat.gammes)
+    if (r.contains(g.fab)) r[g.fab].push_back(g.cle);
+  return r;
+}
+
 bool fabConnu(const std::string& fab) { return catalogue().fab(fab) != nullptr; }
 bool gammeConnue(const std::string& gamme) { return catalogue().gamme(gamme) != nullptr; }
 

@@ -75,6 +75,9 @@ struct Catalogue {
 // The one catalogue, built on first use from the compiled-in data.
 const Catalogue& catalogue();
 
+// The ranges of each manufacturer, {fab: [range keys]}, both in catalogue order.
+Json gammesParFabricant(const Catalogue& cat);
+
 // ---- Look-ups -------------------------------------------------------------
 
 bool fabConnu(const std::string& fab);

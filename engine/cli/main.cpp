@@ -16,6 +16,8 @@ namespace {
 const char* kUsage =
     "usage: qv [--version]\n"
     "       qv call ENTRY [FILE|-]        run an engine entry on a JSON argument text\n"
+    "       qv calls [FILE|-]             run one call per line, \"ENTRY<tab>JSON\", in one engine\n"
+    "                                      context (what one loads, the next reads); one answer per line\n"
     "       qv record [FILE|-] [--lang L]  print the repaired project record\n"
     "       qv membrane [FILE|-]           membrane choice of each zone\n"
     "       qv calc [FILE|-] [--lang L] [--loc LOC]\n"
@@ -196,6 +198,23 @@ int main(int argc, char** argv) {
   }
   if (cmd == "sheet") return feuille(argc, argv);
   if (cmd == "articles") return articles(argc, argv);
+  // One context for the process: the calls of every subcommand share it.
+  qv::Contexte& contexte = qv::contexteProcessus();
+  if (cmd == "calls") {
+    std::string texte;
+    std::string chemin = argc >= 3 ? argv[2] : "-";
+    if (!lireFichier(chemin, texte)) {
+      std::cerr << "qv: impossible de lire " << chemin << "\n";
+      return 1;
+    }
+    std::istringstream lignes(texte);
+    for (std::string l; std::getline(lignes, l);) {
+      if (l.empty()) continue;
+      const std::size_t tab = l.find('\t');
+      std::cout << qv::appeler(contexte, l.substr(0, tab), tab == std::string::npos ? "" : l.substr(tab + 1)) << "\n";
+    }
+    return 0;
+  }
   if (cmd == "call") {
     if (argc < 3) {
       std::cerr << kUsage;
@@ -207,7 +226,7 @@ int main(int argc, char** argv) {
       std::cerr << "qv: impossible de lire " << chemin << "\n";
       return 1;
     }
-    std::cout << qv::appeler(argv[2], texte) << "\n";
+    std::cout << qv::appeler(contexte, argv[2], texte) << "\n";
     return 0;
   }
   // Record commands: a project file (or nothing: the defaults) and options.
@@ -234,7 +253,7 @@ int main(int argc, char** argv) {
       qv::Json p = qv::parseJson(texte);
       args["projet"] = p.is_discarded() ? qv::Json(texte) : p;
     }
-    std::string sortie = qv::appeler(cmd, qv::ecrireJson(args));
+    std::string sortie = qv::appeler(contexte, cmd, qv::ecrireJson(args));
     qv::Json r = qv::parseJson(sortie);
     std::cout << (r.is_discarded() ? sortie : qv::ecrireJson(r, 2)) << "\n";
     return r.is_object() && r.contains("erreur") ? 1 : 0;

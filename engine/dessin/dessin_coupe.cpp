@@ -53,16 +53,14 @@ struct Bac {
 
 class Coupe {
  public:
-  Coupe(const Json& projet, const Json& calcul, const std::string& loc)
-      : projet_(projet), calcul_(calcul), loc_(loc) {
-    prof_ = champ(calcul, "prof");
-    pr_ = profilDepuis(prof_);
+  Coupe(const Projet& projet, const MesureDessin& mesure, const std::string& loc)
+      : mesure_(mesure), loc_(loc), vue_(vuePlan(projet)) {
+    pr_ = mesure.pr;
     pr_.L = std::max(0.0, fini(pr_.L));
-    dm_ = dessin::diamantDe(prof_);
-    ms_ = dessin::marcheSecuDe(prof_);
-    rect_ = texte(projet, "shape", "rect") == "rect";
-    items_ = champ(projet, "items");
-    nb_ = items_.is_array() ? std::min(items_.size(), static_cast<size_t>(kElementsMax)) : 0;
+    dm_ = mesure.dm;
+    ms_ = mesure.ms;
+    rect_ = vue_.rect;
+    nb_ = vue_.nb;
   }
 
   Json dessiner();
@@ -92,15 +90,13 @@ class Coupe {
   Json coteJson(double xa, double xb, double y, const std::string& t, const std::vector<std::pair<double, double>>& rang);
   Json coteVJson(const CoteV& c);
 
-  const Json& projet_;
-  const Json& calcul_;
+  const MesureDessin& mesure_;
   std::string loc_;
-  Json prof_;
+  VuePlan vue_;
   Profil pr_;
   Diamant dm_;
   MarcheSecu ms_;
   bool rect_ = true;
-  Json items_;
   size_t nb_ = 0;
 
   double u0_ = 0, u1_ = 0, dmin_ = 0, D_ = 0, top_ = 30;
@@ -120,19 +116,18 @@ void Coupe::extensions() {
   if (!rect_) return;
   const double L = pr_.L, l = pr_.l;
   for (size_t i = 0; i < nb_; ++i) {
-    const Json& el = items_[i];
-    std::string type = typeElement(el);
-    if (type == "droitExt" || type == "romanExt") {
+    const Element& el = vue_.element(i);
+    if (el.traits().exterieur) {
       PlacementParoi pl = placementParoi(el, L, l);
-      int n = std::max(1, nombreMarches(el, type));
-      double hc = champElement(el, "hc");
+      int n = std::max(1, nombreMarches(el));
+      double hc = el.hc.v;
       if (pl.paroi == "pb") {
         if (rom_) continue;  // one stair opens the shallow end in the section
         rom_ = true;
-        romDroit_ = type == "droitExt";
+        romDroit_ = el.est(TypeElement::droitExt);
         romN_ = n;
         romHc_ = fini(hc);
-        romR_ = fini(romDroit_ ? n * champElement(el, "g") : champElement(el, "R"));
+        romR_ = fini(romDroit_ ? n * el.g.v : el.R.v);
         u0_ = std::min(u0_, -(romR_ + 0.15));
       } else {
         Forme fm;
@@ -146,16 +141,16 @@ void Coupe::extensions() {
         formes_.push_back(fm);
         hautes_.push_back({fm.u0, fm.u1, "escalier " + f(fm.u1 - fm.u0)});
       }
-    } else if (type == "bac" && champElement(el, "lb") > 0 && champElement(el, "lbac") > 0) {
+    } else if (el.est(TypeElement::bac) && el.lb.v > 0 && el.lbac.v > 0) {
       PlacementParoi pl = placementParoi(el, L, l);
-      double es = donne(el, "es") ? fini(nombre(el, "es")) : 0.2;
-      double hB = fini(champElement(el, "hB")), hE = fini(champElement(el, "hE"));
+      double es = fini(el.epaisseurBac());
+      double hB = fini(el.hB.v), hE = fini(el.hE.v);
       if (pl.paroi == "pb" || pl.paroi == "gb") {
         Bac b;
         b.sg = pl.paroi == "gb" ? 1 : -1;
         b.w0 = pl.paroi == "gb" ? L : 0;
         b.e = es;
-        b.lb = fini(champElement(el, "lb"));
+        b.lb = fini(el.lb.v);
         b.hB = hB;
         b.hE = hE;
         double bout = b.w0 + b.sg * (b.e + b.lb + 0.25);
@@ -206,15 +201,18 @@ void Coupe::ajouterMarches(const std::vector<std::pair<double, double>>& spans, 
 
 void Coupe::elements() {
   const double L = pr_.L;
-  const Json& placements = champ(calcul_, "placement");
-  const Json& plages = champ(calcul_, "plages");
-  const double boite = distanceBoite(projet_);
+  const std::vector<Plage>& plages = mesure_.im.plages;
+  const std::vector<Placement>& placements = mesure_.im.placements;
+  const double boite = vue_.boite;
   const double bas = D_ + 1;
 
-  auto plageDe = [&](const Json& pl) -> const Json& {
-    static const Json nul;
-    int k = static_cast<int>(nombre(pl, "plage", -1));
-    return plages.is_array() && k >= 0 && k < static_cast<int>(plages.size()) ? plages[k] : nul;
+  auto placementDe = [&](size_t i) -> const Placement* {
+    return i < placements.size() && placements[i].attache ? &placements[i] : nullptr;
+  };
+  auto plageDe = [&](const Placement* pl) -> const Plage* {
+    if (!pl) return nullptr;
+    int k = pl->plage;
+    return k >= 0 && k < static_cast<int>(plages.size()) ? &plages[static_cast<size_t>(k)] : nullptr;
   };
   // A corner stair: tread k (k = 1 at the top) spans `spans[k-1]` at depth z(k).
   auto angle = [&](const std::vector<std::pair<double, double>>& spans, const std::vector<double>& z, double fond) {
@@ -242,44 +240,45 @@ void Coupe::elements() {
   };
 
   for (size_t i = 0; i < nb_; ++i) {
-    const Json& el = items_[i];
-    std::string type = typeElement(el), sens = texte(el, "sens");
-    const Json& pl = dessin::elementDe(placements, i);
-    const Json& b = plageDe(pl);
-    bool place = rect_ && pl.is_object() && vrai(pl, "positionne") && b.is_object();
-    double H = dessin::hauteurDe(el, i, calcul_, pr_);
+    const Element& el = vue_.element(i);
+    const std::string& sens = el.sens;
+    const bool poly = el.est(TypeElement::poly);
+    const Placement* pl = placementDe(i);
+    const Plage* b = plageDe(pl);
+    bool place = rect_ && pl && pl->positionne && b;
+    double H = dessin::hauteurDe(el, i, mesure_);
     std::vector<std::pair<double, double>> spans;
     std::vector<double> hauts;
 
-    if (type == "droit" || (type == "poly" && texte(el, "forme", "roman") == "droit")) {
-      int n = nombreMarches(el, type == "poly" ? "poly" : "droit");
-      Marches m = geometrieMarches(el, "droit", n, H);
-      double w = champElement(el, "w");
-      if (type == "poly") {
+    if (el.est(TypeElement::droit) || (poly && el.forme == "droit")) {
+      int n = nombreMarches(el, poly ? TypeElement::poly : TypeElement::droit);
+      Marches m = geometrieMarches(el, TypeElement::droit, n, H);
+      double w = el.w.v;
+      if (poly) {
         int k = std::max(1, n);
-        double g = champElement(el, "p") / k, hc = H / (k + 1);
+        double g = el.p.v / k, hc = H / (k + 1);
         for (int j = 1; j <= k; ++j) {
           spans.push_back({boite + (j - 1) * g, boite + j * g});
           hauts.push_back(j * hc);
         }
       } else if (place) {
-        double p = fini(nombre(b, "p"));
-        std::string paroi = texte(b, "paroi", "larg");
+        double p = fini(b->p);
+        const std::string& paroi = b->paroi;
         for (int k = 1; k <= n; ++k) {
-          if (vrai(pl, "enLigne")) {
-            double d0 = nombre(pl, "depart"), dir = nombre(pl, "dir", 1);
+          if (pl->enLigne) {
+            double d0 = pl->depart, dir = pl->dir;
             spans.push_back({d0 + dir * m.S(k - 1), d0 + dir * m.S(k)});
           } else if (paroi == "larg") {
-            double pr0 = nombre(pl, "prof");
+            double pr0 = pl->prof;
             spans.push_back({pr0 + m.S(k - 1), pr0 + m.S(k)});
           } else {
-            double d0 = nombre(pl, "debut");
+            double d0 = pl->debut;
             spans.push_back({d0, d0 + w});
           }
           hauts.push_back(p + m.Dk(k));
         }
       } else if (sens == "ld" || sens == "lg") {
-        double d0 = borner(champElement(el, "dist"), 0, std::max(0.0, L - w));
+        double d0 = borner(el.dist.v, 0, std::max(0.0, L - w));
         for (int k = 1; k <= n; ++k) {
           spans.push_back({d0, d0 + w});
           hauts.push_back(m.Dk(k));
@@ -292,56 +291,52 @@ void Coupe::elements() {
         }
       }
       ajouterMarches(spans, hauts, "escalier");
-    } else if (type == "angle" || (type == "poly" && texte(el, "forme", "roman") == "angle")) {
-      bool poly = type == "poly";
-      int n = poly ? std::max(1, nombreMarches(el, "poly")) : nombreMarches(el, "angle");
-      double g = poly ? std::max(champElement(el, "w"), champElement(el, "p")) / n : champElement(el, "g");
-      double hc = poly ? H / (n + 1) : champElement(el, "hc");
+    } else if (el.est(TypeElement::angle) || (poly && el.forme == "angle")) {
+      int n = poly ? std::max(1, nombreMarches(el, TypeElement::poly)) : nombreMarches(el, TypeElement::angle);
+      double g = poly ? std::max(el.w.v, el.p.v) / n : el.g.v;
+      double hc = poly ? H / (n + 1) : el.hc.v;
       double fond = bas;
       if (!poly && place) {
-        std::string paroi = texte(b, "paroi", "larg");
-        double pr0 = nombre(pl, "prof");
-        if (pr0 <= 1e-9) fond = fini(nombre(b, "p"));
+        const std::string& paroi = b->paroi;
+        double pr0 = pl->prof;
+        if (pr0 <= 1e-9) fond = fini(b->p);
         if (paroi == "larg") {
           for (int k = 1; k <= n; ++k) spans.push_back({pr0 + (k - 1) * g, pr0 + k * g});
         } else {
-          bool libre = texte(pl, "cote") == "libre";
-          double d0 = nombre(pl, "debut"), coin = libre ? d0 + nombre(pl, "taille") : d0, dir = libre ? -1 : 1;
+          bool libre = pl->cote == "libre";
+          double d0 = pl->debut, coin = libre ? d0 + pl->taille : d0, dir = libre ? -1 : 1;
           for (int k = 1; k <= n; ++k) spans.push_back({coin + dir * (k - 1) * g, coin + dir * k * g});
         }
       } else {
         for (int k = 1; k <= n; ++k) spans.push_back({boite + (k - 1) * g, boite + k * g});
       }
       angle(spans, zAngle(n, H, hc), fond);
-    } else if (type == "roman" || type == "poly") {
+    } else if (el.est(TypeElement::roman) || poly) {
       // Against the shallow end (or a bench across it) the steps run from
       // the wall; on a long side they stand centred on their position.
-      PlacementRond rd = placementRond(el, projet_, calcul_, H);
+      PlacementRond rd = placementRond(el, vue_, mesure_.im, H);
       for (int k = 1; k <= rd.n; ++k) {
         spans.push_back(rd.travee(k, L));
         hauts.push_back(rd.haut(k));
       }
       ajouterMarches(spans, hauts, "escalier");
-    } else if (type == "plage") {
+    } else if (el.est(TypeElement::plage)) {
       std::vector<std::pair<double, double>> morceaux;
       double p = 0, centre = 0;
       if (rect_) {
-        for (const Json& bj : plages.is_array() ? plages : Json::array()) {
-          if (nombre(bj, "i", -1) != static_cast<double>(i)) continue;
-          p = fini(nombre(bj, "p"));
-          if (texte(bj, "paroi", "larg") == "larg") {
-            morceaux.push_back({0, fini(nombre(bj, "lb"))});
+        for (const Plage& bj : plages) {
+          if (bj.element != static_cast<int>(i)) continue;
+          p = fini(bj.p);
+          if (bj.paroi == "larg") {
+            morceaux.push_back({0, fini(bj.lb)});
           } else {
-            const Json& ms = champ(bj, "morceaux");
-            for (const Json& mc : ms.is_array() ? ms : Json::array())
-              if (mc.is_array() && mc.size() >= 2) morceaux.push_back({lireNombre(mc[0]), lireNombre(mc[1])});
+            for (const auto& mc : bj.morceaux) morceaux.push_back(mc);
           }
-          centre = texte(bj, "paroi", "larg") == "larg" ? fini(nombre(bj, "lb")) / 2
-                                                         : (fini(nombre(bj, "bs")) + fini(nombre(bj, "be"))) / 2;
+          centre = bj.paroi == "larg" ? fini(bj.lb) / 2 : (fini(bj.bs) + fini(bj.be)) / 2;
         }
       } else {
-        p = champElement(el, "p");
-        double x0 = 0.1 * L, la = champElement(el, "la");
+        p = el.p.v;
+        double x0 = 0.1 * L, la = el.la.v;
         morceaux.push_back({x0, x0 + la});
         centre = x0 + la / 2;
       }
@@ -364,9 +359,9 @@ void Coupe::elements() {
       tout.etiquette = "banquette";
       formes_.push_back(tout);
       if (p > 0.005) verticales_.push_back({centre, 0, p, f(p), 1, 0});
-    } else if (type == "coffre") {
-      double e = champElement(el, "e"), hm = champElement(el, "hm");
-      bool pb = texte(el, "cote", "gb") == "pb";
+    } else if (el.est(TypeElement::coffre)) {
+      double e = el.e.v, hm = el.hm.v;
+      bool pb = el.cote == "pb";
       double a = pb ? 0.55 : L - 0.55 - e;
       double haut = std::max(0.2, pr_.hpBorne(a + e / 2) - hm);
       Forme fm;
@@ -639,8 +634,8 @@ Json Coupe::dessiner() {
 
 }  // namespace
 
-Json coupeLongitudinale(const Json& projet, const Json& calcul, const std::string& loc) {
-  Coupe c(projet, calcul, loc);
+Json coupeLongitudinale(const Projet& projet, const MesureDessin& mesure, const std::string& loc) {
+  Coupe c(projet, mesure, loc);
   return c.dessiner();
 }
 

@@ -100,21 +100,19 @@ Polygone decaler(const Polygone& c0, double delta) {
 
 class Scene {
  public:
-  Scene(const Json& projet, const Json& calcul) : projet_(projet), calcul_(calcul) {
-    const Json& prof = champ(calcul, "prof");
-    pr_ = profilDepuis(prof);
-    dm_ = dessin::diamantDe(prof);
-    ms_ = dessin::marcheSecuDe(prof);
-    rect_ = texte(projet, "shape", "rect") == "rect";
-    ovale_ = rect_ ? nullptr : champDiamantOvale(prof);
-    contour_ = contourPlan(projet);
+  Scene(const Projet& projet, const MesureDessin& mesure)
+      : projet_(projet), mesure_(mesure), vue_(vuePlan(projet)), contour_(vue_.contour) {
+    pr_ = mesure.pr;
+    dm_ = mesure.dm;
+    ms_ = mesure.ms;
+    rect_ = vue_.rect;
+    ovale_ = rect_ ? nullptr : champDiamantOvale(pr_, dm_);
     L_ = fini(contour_.L);
     l_ = fini(contour_.l);
     Dt_ = std::max({pr_.h1, pr_.h2, 0.5}) + 0.3;
-    items_ = champ(projet, "items");
-    nb_ = items_.is_array() ? std::min(items_.size(), static_cast<size_t>(kElementsMax)) : 0;
-    bool fondAD = fondAntiderapant(choixZone(projet, "fond").g, projet);
-    girons_ = vrai(projet, "adGirons", true) && !fondAD ? "ad" : "fond";
+    nb_ = vue_.nb;
+    bool fondAD = projet.membranes.fondAntiderapant;
+    girons_ = projet.pose.adGirons && !fondAD ? "ad" : "fond";
     fondAD_ = fondAD;
   }
 
@@ -150,16 +148,16 @@ class Scene {
   Json equipements() const;
   Json abaissement(const Polygone& trou, double x0, double x1, double y0, double y1) const;
 
-  const Json& projet_;
-  const Json& calcul_;
+  const Projet& projet_;
+  const MesureDessin& mesure_;
+  VuePlan vue_;
+  const Contour2D& contour_;
   Profil pr_;
   Diamant dm_;
   MarcheSecu ms_;
   bool rect_ = true, fondAD_ = false;
   std::shared_ptr<const ChampDiamantOvale> ovale_;
-  Contour2D contour_;
   double L_ = 0, l_ = 0, Dt_ = 1;
-  Json items_;
   size_t nb_ = 0;
   std::string girons_ = "fond";
   Json prismes_ = Json::array();
@@ -256,42 +254,40 @@ Json Scene::murs() const {
 }
 
 void Scene::elements() {
-  const Json& placements = champ(calcul_, "placement");
-  const Json& plages = champ(calcul_, "plages");
-  auto emp = empreintes(projet_, calcul_);
-  auto plageDe = [&](const Json& pl) -> const Json& {
-    static const Json nul;
-    int k = static_cast<int>(nombre(pl, "plage", -1));
-    return plages.is_array() && k >= 0 && k < static_cast<int>(plages.size()) ? plages[k] : nul;
+  const std::vector<Plage>& plages = mesure_.im.plages;
+  const std::vector<Placement>& placements = mesure_.im.placements;
+  auto emp = empreintes(vue_, mesure_.im);
+  auto plageDe = [&](const Placement* pl) -> const Plage* {
+    if (!pl) return nullptr;
+    int k = pl->plage;
+    return k >= 0 && k < static_cast<int>(plages.size()) ? &plages[static_cast<size_t>(k)] : nullptr;
   };
   for (size_t i = 0; i < nb_ && i < emp.size(); ++i) {
-    const Json& el = items_[i];
+    const Element& el = vue_.element(i);
     const auto& polys = emp[i];
-    std::string type = typeElement(el);
-    const Json& pl = dessin::elementDe(placements, i);
-    const Json& b = plageDe(pl);
-    bool place = rect_ && pl.is_object() && vrai(pl, "positionne") && b.is_object();
-    double H = dessin::hauteurDe(el, i, calcul_, pr_);
-    double pBanc = place ? fini(nombre(b, "p")) : 0;
-    if (type == "plage") {
-      double p = champElement(el, "p");
-      for (const Json& bj : plages.is_array() ? plages : Json::array())
-        if (nombre(bj, "i", -1) == static_cast<double>(i)) p = fini(nombre(bj, "p"));
-      std::string dessus = vrai(el, "ad", true) && !fondAD_ ? "ad" : girons_;
+    const bool poly = el.est(TypeElement::poly);
+    const Placement* pl = i < placements.size() && placements[i].attache ? &placements[i] : nullptr;
+    const Plage* b = plageDe(pl);
+    bool place = rect_ && pl && pl->positionne && b;
+    double H = dessin::hauteurDe(el, i, mesure_);
+    double pBanc = place ? fini(b->p) : 0;
+    if (el.est(TypeElement::plage)) {
+      double p = el.p.v;
+      for (const Plage& bj : plages)
+        if (bj.element == static_cast<int>(i)) p = fini(bj.p);
+      std::string dessus = el.ad && !fondAD_ ? "ad" : girons_;
       for (const Polygone& q : polys) prisme(q, p, fondSous(q), dessus);
-    } else if (type == "droit" || (type == "poly" && texte(el, "forme", "roman") == "droit")) {
-      bool poly = type == "poly";
+    } else if (el.est(TypeElement::droit) || (poly && el.forme == "droit")) {
       int n = static_cast<int>(polys.size());
-      Marches m = geometrieMarches(el, "droit", n, H);
+      Marches m = geometrieMarches(el, TypeElement::droit, n, H);
       for (int k = 1; k <= n; ++k) {
         double haut = poly ? k * H / (n + 1) : (place ? pBanc : 0) + m.Dk(k);
         prisme(polys[k - 1], haut, fondSous(polys[k - 1]), girons_);
       }
-    } else if (type == "angle" || (type == "poly" && texte(el, "forme", "roman") == "angle")) {
-      bool poly = type == "poly";
+    } else if (el.est(TypeElement::angle) || (poly && el.forme == "angle")) {
       int n = static_cast<int>(polys.size());
-      double hc = poly ? H / (n + 1) : champElement(el, "hc");
-      bool surBanc = !poly && place && nombre(pl, "prof") <= 1e-9;
+      double hc = poly ? H / (n + 1) : el.hc.v;
+      bool surBanc = !poly && place && pl->prof <= 1e-9;
       // Footprints come largest first: the k-th from the end is tread k.
       for (int j = 0; j < n; ++j) {
         int k = n - j;
@@ -299,25 +295,25 @@ void Scene::elements() {
         double bas = surBanc ? pBanc : fondSous(polys[j]);
         prisme(polys[j], haut, bas, girons_);
       }
-    } else if (type == "roman" || type == "poly") {
-      PlacementRond rd = placementRond(el, projet_, calcul_, H);
+    } else if (el.est(TypeElement::roman) || poly) {
+      PlacementRond rd = placementRond(el, vue_, mesure_.im, H);
       int n = static_cast<int>(polys.size());
       for (int j = 0; j < n; ++j) {
         int k = n - j;  // largest first
         prisme(polys[j], rd.haut(k), fondSous(polys[j]), girons_);
       }
-    } else if (type == "coffre") {
+    } else if (el.est(TypeElement::coffre)) {
       for (const Polygone& q : polys) {
         double bas = fondSous(q);
-        prisme(q, std::max(0.2, bas - 0.02 - champElement(el, "hm")), bas, "mur");
+        prisme(q, std::max(0.2, bas - 0.02 - el.hm.v), bas, "mur");
       }
-    } else if (rect_ && (type == "droitExt" || type == "romanExt")) {
+    } else if (rect_ && el.traits().exterieur) {
       PlacementParoi pp = placementParoi(el, L_, l_);
-      int n = std::max(1, nombreMarches(el, type));
-      double hc = champElement(el, "hc"), fondEsc = n * hc;
+      int n = std::max(1, nombreMarches(el));
+      double hc = el.hc.v, fondEsc = n * hc;
       ouvertures_.push_back(pp);
       ouverturesProf_.push_back(fondEsc);
-      bool rings = type == "romanExt" && !vrai(el, "droites", true);
+      bool rings = el.est(TypeElement::romanExt) && !el.droites;
       for (int k = 1; k <= n && k <= static_cast<int>(polys.size()); ++k) {
         if (rings) {
           // Ring k between the outer radius of step k and that of step k+1.
@@ -338,7 +334,7 @@ void Scene::elements() {
       }
       // The recess walls around the stair, from the coping to its bottom.
       Polygone bord;
-      if (type == "droitExt") {
+      if (el.est(TypeElement::droitExt)) {
         double a = pp.centre - pp.demi, z = pp.centre + pp.demi;
         bord = {pp.point(a, 0), pp.point(a, pp.prof), pp.point(z, pp.prof), pp.point(z, 0)};
       } else {
@@ -348,10 +344,10 @@ void Scene::elements() {
         }
       }
       parois_.push_back(bande(bord, std::vector<double>(bord.size(), 0), std::vector<double>(bord.size(), fondEsc), 2));
-    } else if (rect_ && type == "bac" && polys.size() >= 2) {
+    } else if (rect_ && el.est(TypeElement::bac) && polys.size() >= 2) {
       PlacementParoi pp = placementParoi(el, L_, l_);
-      double hB = champElement(el, "hB"), hE = champElement(el, "hE");
-      double es = donne(el, "es") ? fini(nombre(el, "es")) : 0.2, ep = 0.15;
+      double hB = el.hB.v, hE = el.hE.v;
+      double es = fini(el.epaisseurBac()), ep = 0.15;
       double bas = hB + ep + 0.06;
       prisme(polys[0], 0, bas, "mur");
       prisme(polys[1], hB, hB + ep, "fond");
@@ -390,17 +386,17 @@ void Scene::elements() {
 // beyond the pool). Null when nothing is lowered.
 Json Scene::abaissement(const Polygone& trou, double x0, double x1, double y0, double y1) const {
   if (!rect_) return nullptr;
-  const Json* bac = nullptr;
+  const Element* bac = nullptr;
   int nBacs = 0;
   for (size_t i = 0; i < nb_; ++i) {
-    const Json& el = items_[i];
-    if (typeElement(el) == "bac" && champElement(el, "lb") > 0 && champElement(el, "lbac") > 0) {
+    const Element& el = vue_.element(i);
+    if (el.est(TypeElement::bac) && el.lb.v > 0 && el.lbac.v > 0) {
       ++nBacs;
       bac = &el;
     }
   }
   if (nBacs != 1) return nullptr;
-  const double delta = fini(champElement(*bac, "hB") - champElement(*bac, "hE"));
+  const double delta = fini(bac->hB.v - bac->hE.v);
   if (!(delta > 1e-4)) return nullptr;
   const PlacementParoi pp = placementParoi(*bac, L_, l_);
   const bool enX = pp.paroi == "pb" || pp.paroi == "gb";
@@ -476,16 +472,15 @@ Json Scene::abaissement(const Polygone& trou, double x0, double x1, double y0, d
 Json Scene::equipements() const {
   Json out = Json::array();
   const Polygone& c = contour_.points;
-  const Json& plages = champ(calcul_, "plages");
   double banqLarg = -1, lbLarg = 0;
   bool banqDroite = false;
-  for (const Json& bj : plages.is_array() ? plages : Json::array()) {
-    std::string paroi = texte(bj, "paroi", "larg");
+  for (const Plage& bj : mesure_.im.plages) {
+    const std::string& paroi = bj.paroi;
     if (paroi == "larg") {
-      banqLarg = fini(nombre(bj, "p"));
-      lbLarg = fini(nombre(bj, "lb"));
+      banqLarg = fini(bj.p);
+      lbLarg = fini(bj.lb);
     }
-    if (paroi == "long" && nombre(bj, "bs") <= L_ / 2 && nombre(bj, "be") >= L_ / 2) banqDroite = true;
+    if (paroi == "long" && bj.bs <= L_ / 2 && bj.be >= L_ / 2) banqDroite = true;
   }
   for (double sy : {-1.0, 1.0}) {
     double y = sy * l_ / 6;
@@ -521,8 +516,8 @@ Json Scene::construire() {
   out["fond"] = fond();
   out["murs"] = murs();
   out["parois"] = parois_;
-  Polygone ext = contourAvecExtensions(projet_, false);
-  Polygone extBacs = contourAvecExtensions(projet_, true);
+  Polygone ext = contourAvecExtensions(vue_, false);
+  Polygone extBacs = contourAvecExtensions(vue_, true);
   out["contour"] = ptsJson(contour_.points);
   out["eau"] = Json{{"pts", ptsJson(ext)}, {"d", 0.11}};
   out["margelle"] = Json{{"int", ptsJson(decaler(ext, -0.03))}, {"ext", ptsJson(decaler(ext, 0.32))}};
@@ -542,7 +537,7 @@ Json Scene::construire() {
   out["prismes"] = prismes_;
   out["eaux"] = eaux_;
   out["equipements"] = equipements();
-  Json m = membraneProjet(projet_);
+  Json m = membraneProjet(projet_.json());
   Json mat = Json::object();
   for (const char* z : {"murs", "fond", "ad"}) {
     const Json& zj = champ(champ(m, "zones"), z);
@@ -554,8 +549,8 @@ Json Scene::construire() {
 
 }  // namespace
 
-Json scene3d(const Json& projet, const Json& calcul) {
-  Scene s(projet, calcul);
+Json scene3d(const Projet& projet, const MesureDessin& mesure) {
+  Scene s(projet, mesure);
   return s.construire();
 }
 

@@ -66,10 +66,35 @@ Json entreeCalc(const Json& args) {
   return calculerAvecCalepinage(champ(args, "projet"), o);
 }
 
-using Entree = Json (*)(const Json&);
-// Entries of the engine. Each takes the parsed argument object (null when the
-// text was not JSON) and returns its answer.
-const std::pair<const char*, Entree> kEntrees[] = {
+// The catalogue's ranges by manufacturer, derived once per context for the
+// installer preferences.
+struct GammesParFabricant {
+  Json fabs;
+};
+
+Json entreeCatalogueContexte(const Json& args, Contexte& cx) { return entreeCatalogue(args, cx.catalogue()); }
+
+Json entreeCadreContexte(const Json& args, Contexte& cx) {
+  GammesParFabricant& g = cx.ensemble<GammesParFabricant>();
+  if (g.fabs.is_null()) g.fabs = gammesParFabricant(cx.catalogue());
+  return entreeCadre(args, g.fabs);
+}
+
+// An entry of the engine: it takes the parsed argument object (null when the
+// text was not JSON) and returns its answer; some also read or load the
+// reference data of the context they are called in.
+struct Entree {
+  using Simple = Json (*)(const Json&);
+  using AvecContexte = Json (*)(const Json&, Contexte&);
+  Entree(const char* n, Simple f) : nom(n), simple(f) {}
+  Entree(const char* n, AvecContexte f) : nom(n), avecContexte(f) {}
+  Json operator()(const Json& args, Contexte& cx) const { return simple ? simple(args) : avecContexte(args, cx); }
+  const char* nom;
+  Simple simple = nullptr;
+  AvecContexte avecContexte = nullptr;
+};
+
+const Entree kEntrees[] = {
     {"version", entreeVersion},
     {"outils", entreeOutils},
     {"calc", entreeCalc},
@@ -79,7 +104,7 @@ const std::pair<const char*, Entree> kEntrees[] = {
     {"plan-geo", entreePlanGeo},
     {"plan", entreePlan},
     {"dessins", entreeDessins},
-    {"catalogue", entreeCatalogue},
+    {"catalogue", entreeCatalogueContexte},
     {"membrane", entreeMembrane},
     {"record", entreeRecord},
     {"projet-reset", entreeProjetReset},
@@ -94,7 +119,7 @@ const std::pair<const char*, Entree> kEntrees[] = {
     {"csv-champs", entreeCsvChamps},
     {"decimal", entreeDecimal},
     {"texte-lire", entreeTexteLire},
-    {"cadre", entreeCadre},
+    {"cadre", entreeCadreContexte},
     {"pieces", entreePieces},
 };
 
@@ -105,7 +130,8 @@ std::string ecrireJson(const Json& v, int indent) {
   return v.dump(indent, ' ', false, Json::error_handler_t::replace);
 }
 
-std::string appelerOctets(const std::string& nom, const std::string& entree, std::string_view octets) {
+std::string appelerOctets(Contexte& contexte, const std::string& nom, const std::string& entree, std::string_view octets) {
+  AppelDansContexte appel(contexte);
   try {
     Json args = parseJson(entree);
     std::string fichier = args.is_object() && args.contains("nom") && args["nom"].is_string() ? args["nom"].get<std::string>() : "";
@@ -120,19 +146,24 @@ std::string appelerOctets(const std::string& nom, const std::string& entree, std
   }
 }
 
+std::string appelerOctets(const std::string& nom, const std::string& entree, std::string_view octets) {
+  return appelerOctets(contexteProcessus(), nom, entree, octets);
+}
+
 std::vector<std::string> entrees() {
   std::vector<std::string> n;
-  for (const auto& e : kEntrees) n.emplace_back(e.first);
+  for (const auto& e : kEntrees) n.emplace_back(e.nom);
   std::size_t na = 0;
   const articles::Entree* a = articles::entreesArticles(na);
   for (std::size_t i = 0; i < na; ++i) n.emplace_back(a[i].nom);
   return n;
 }
 
-std::string appeler(const std::string& nom, const std::string& entree) {
+std::string appeler(Contexte& contexte, const std::string& nom, const std::string& entree) {
+  AppelDansContexte appel(contexte);
   try {
     for (const auto& e : kEntrees) {
-      if (nom == e.first) return ecrireJson(e.second(parseJson(entree)));
+      if (nom == e.nom) return ecrireJson(e(parseJson(entree), contexte));
     }
     std::size_t na = 0;
     const articles::Entree* a = articles::entreesArticles(na);
@@ -144,6 +175,10 @@ std::string appeler(const std::string& nom, const std::string& entree) {
   } catch (...) {
     return ecrireJson(Json{{"erreur", "erreur interne"}});
   }
+}
+
+std::string appeler(const std::string& nom, const std::string& entree) {
+  return appeler(contexteProcessus(), nom, entree);
 }
 
 }  // namespace qv

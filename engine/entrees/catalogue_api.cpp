@@ -27,9 +27,9 @@ std::string texte(const Json& args, const char* k, const std::string& defaut = "
 
 }  // namespace
 
-Json entreeCatalogue(const Json& args) {
+Json entreeCatalogue(const Json& args, const Catalogue& cat) {
   std::string op = texte(args, "op", "donnees");
-  if (op == "donnees") return catalogue().donnees();
+  if (op == "donnees") return cat.donnees();
   if (op == "fiche") return Json{{"r", fiche(texte(args, "gamme"), texte(args, "coloris"))}};
   if (op == "ficheAd") return Json{{"r", ficheAd(texte(args, "fab"), texte(args, "coloris"))}};
   if (op == "gammeAd") return Json{{"r", gammeAd(texte(args, "fab"))}};

@@ -1,5 +1,6 @@
 // Engine entries of the membrane catalogue (listed in api.cpp).
 #pragma once
+#include "catalogue.hpp"
 #include "json.hpp"
 
 namespace qv {
@@ -7,8 +8,8 @@ namespace qv {
 // Look-ups: {"op": "fiche", "gamme", "coloris"}, {"op": "ficheAd", "fab", "coloris"},
 // {"op": "gammeAd", "fab"}, {"op": "sens", "g", "c", "cl", "motifImpose"},
 // {"op": "cles", "g", "c", "lz"}, {"op": "cleAd", "fab"}, {"op": "motif", "g", "c"},
-// {"op": "premiereGamme", "fab"}, {"op": "code", "cle"}.
-Json entreeCatalogue(const Json& args);
+// {"op": "premiereGamme", "fab"}, {"op": "code", "cle"}. `cat` is the context's catalogue.
+Json entreeCatalogue(const Json& args, const Catalogue& cat);
 // {"projet", "lang", "loc"} → for the repaired record, the membrane of each zone ("murs", "fond", "ad")
 // with its description, display colour, relief, laying direction, link, price
 // keys and default article code; the project's descriptions; `warns`.

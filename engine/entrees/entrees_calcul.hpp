@@ -1,6 +1,7 @@
 // Entries that run the whole calculation before the module that answers them:
 // they sit above the calculation, which itself uses those modules.
 #pragma once
+#include "contexte.hpp"
 #include "json.hpp"
 
 namespace qv {
@@ -20,6 +21,8 @@ Json entreePlan(const Json& args);
 
 // Engine entry "pieces": numbered quotes, {"op", ...}; the numbering of a
 // quote ("preparer") runs the calculation of the record it is given.
-Json entreePieces(const Json& args);
+// {"op": "registre-charger", pieces, etatsFacturation} keeps the register's
+// pieces in the context; {"op": "registre"} without "pieces" then draws them.
+Json entreePieces(const Json& args, Contexte& contexte);
 
 }  // namespace qv

@@ -1,6 +1,7 @@
 // Engine entry "pieces": numbered quotes. Numbering runs the calculation of
 // the record it is given, and reopening starts from a fresh record: both are
-// done here, above the modules they need.
+// done here, above the modules they need. The register's pieces live in the
+// engine context, loaded when the page's cache of them changes.
 #include "calcul.hpp"
 #include "entrees_calcul.hpp"
 #include "pdf_montants.hpp"
@@ -10,7 +11,7 @@
 
 namespace qv {
 
-Json entreePieces(const Json& args) {
+Json entreePieces(const Json& args, Contexte& contexte) {
   const std::string op = texte(args, "op");
   const std::string lang = texte(args, "lang", "fr");
   if (op == "preparer") {
@@ -34,6 +35,21 @@ Json entreePieces(const Json& args) {
     return preparerNumerotation(args, calculerDevis, textes["textes"][8].get<std::string>());
   }
   if (op == "ouvrir") return ouvrirDevis(args, projetDefaut(langueNormalisee(lang)));
+  if (op == "registre-charger") {
+    RegistrePieces& r = contexte.ensemble<RegistrePieces>();
+    const Json& pieces = champ(args, "pieces");
+    const Json& etats = champ(args, "etatsFacturation");
+    r.pieces = pieces.is_array() ? pieces : Json::array();
+    r.etatsFacturation = etats.is_object() ? etats : Json::object();
+    return Json{{"n", r.pieces.size()}};
+  }
+  // Without the pieces, the register draws those of the context.
+  if (op == "registre" && !(args.is_object() && args.contains("pieces"))) {
+    static const RegistrePieces vide;
+    const RegistrePieces* r = contexte.trouver<RegistrePieces>();
+    if (!r) r = &vide;
+    return registreDevis(args, r->pieces, r->etatsFacturation);
+  }
   return entreePiecesSimple(args);
 }
 

@@ -1,17 +1,17 @@
 // Engine entry "plan-geo".
-#include "calcul.hpp"
+#include "champs.hpp"
+#include "dessin.hpp"
 #include "entrees_calcul.hpp"
 #include "plan_geo.hpp"
+#include "projet_lu.hpp"
 
 namespace qv {
 
 Json entreePlanGeo(const Json& args) {
-  OptionsCalcul o;
-  o.lang = texte(args, "lang", "fr");
-  o.loc = texte(args, "loc", "fr-FR");
-  // The geometry reads the record as the calculation works on it.
-  Json projet = projetDeTravail(champ(args, "projet"), o);
-  return geometriePlan(projet, calculer(projet, o));
+  const std::string loc = texte(args, "loc", "fr-FR");
+  // The record is read once and measured: the geometry takes the bench layout.
+  const Projet projet = lireProjet(champ(args, "projet"), loc);
+  return geometriePlan(vuePlan(projet), mesureDessin(projet, loc).im);
 }
 
 }  // namespace qv

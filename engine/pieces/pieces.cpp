@@ -464,8 +464,10 @@ double instant(const std::string& s) {
 }  // namespace
 
 Json registreDevis(const Json& args) {
-  const Json& pieces = champ(args, "pieces");
-  const Json& facturation = champ(args, "etatsFacturation");
+  return registreDevis(args, champ(args, "pieces"), champ(args, "etatsFacturation"));
+}
+
+Json registreDevis(const Json& args, const Json& pieces, const Json& facturation) {
   const std::string filtre = texte(args, "filtre");
   const bool masquer = vrai(args, "masquer");
   const std::string seule = texte(args, "racine");

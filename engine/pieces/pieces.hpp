@@ -36,6 +36,16 @@ Json ouvrirDevis(const Json& args, const Json& defaut);
 // The register's rows: {pieces, etatsFacturation, filtre, masquer, racine} →
 // {lignes, vide, etats}.
 Json registreDevis(const Json& args);
+// The same over the pieces and billing states given apart.
+Json registreDevis(const Json& args, const Json& pieces, const Json& etatsFacturation);
+
+// The register's reference set in the engine context: the cached server
+// pieces and their billing states as the page last loaded them, so that a
+// redraw of the register (a filter, a box ticked) sends only its choices.
+struct RegistrePieces {
+  Json pieces = Json::array();
+  Json etatsFacturation = Json::object();
+};
 
 // The operations that need nothing but their arguments: "canon", "empreinte",
 // "appliquer", "registre". Anything else gives {"erreur"}.

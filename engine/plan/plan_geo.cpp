@@ -7,6 +7,7 @@
 #include "champs.hpp"
 #include "elements.hpp"
 #include "nombres.hpp"
+#include "projet_lu.hpp"
 
 namespace qv {
 
@@ -48,12 +49,11 @@ Point pointParoi(const std::string& paroi, double L, double l, double t, double 
 
 Point PlacementParoi::point(double t, double a) const { return pointParoi(paroi, L, l, t, a); }
 
-Contour2D contourPlan(const Json& p) {
+Contour2D contourPlan(const Bassin& b) {
   Contour2D c;
-  std::string forme = texte(p, "shape", "rect");
-  if (forme == "ovale" || forme == "rond") {
-    double L = forme == "rond" ? nombre(p, "D", 5) : nombre(p, "L", 8);
-    double l = forme == "rond" ? L : nombre(p, "l", 4);
+  if (b.forme == FormeBassin::ovale || b.forme == FormeBassin::rond) {
+    double L = b.forme == FormeBassin::rond ? b.D.v : b.L.v;
+    double l = b.forme == FormeBassin::rond ? L : b.l.v;
     c.L = L;
     c.l = l;
     for (int k = 0; k < 120; ++k) {
@@ -62,8 +62,8 @@ Contour2D contourPlan(const Json& p) {
     }
     return c;
   }
-  if (forme == "libre") {
-    double L = nombre(p, "L", 8), S = nombre(p, "S", 32);
+  if (b.forme == FormeBassin::libre) {
+    double L = b.L.v, S = b.S.v;
     double w = L > 0 ? 4 * S / (kPi * L) * 1.12 : 3;
     w = L > 0 ? std::max(1.0, std::min(w, 0.9 * L)) : 3;
     c.L = L;
@@ -79,12 +79,12 @@ Contour2D contourPlan(const Json& p) {
     }
     return c;
   }
-  double L = nombre(p, "L", 8), l = nombre(p, "l", 4);
+  double L = b.L.v, l = b.l.v;
   c.L = L;
   c.l = l;
   double A = L / 2, B = l / 2;
-  std::string angles = texte(p, "angles", "vif");
-  double k = (angles == "arrondi" || angles == "pan") ? std::min({nombre(p, "r", 0.15), A, B}) : 0;
+  const std::string& angles = b.angles;
+  double k = (angles == "arrondi" || angles == "pan") ? std::min({b.r.v, A, B}) : 0;
   const Point coins[4] = {{A, B}, {-A, B}, {-A, -B}, {A, -B}};
   for (int i = 0; i < 4; ++i) {
     double x = coins[i].x, y = coins[i].y;
@@ -112,6 +112,8 @@ Contour2D contourPlan(const Json& p) {
   return c;
 }
 
+Contour2D contourPlan(const Json& projet) { return contourPlan(lireBassin(projet)); }
+
 Polygone reechantillonner(const Polygone& pts, double pas, size_t maxPoints) {
   Polygone out;
   size_t n = pts.size();
@@ -137,32 +139,32 @@ Polygone reechantillonner(const Polygone& pts, double pas, size_t maxPoints) {
   return out;
 }
 
-PlacementParoi placementParoi(const Json& el, double L, double l) {
+PlacementParoi placementParoi(const Element& el, double L, double l) {
   PlacementParoi pl;
   pl.L = L;
   pl.l = l;
-  std::string type = typeElement(el), place = texte(el, "place", type == "bac" ? "larg_gb" : "larg_c");
-  if (type == "bac") {
+  const std::string& place = el.place;
+  if (el.est(TypeElement::bac)) {
     pl.paroi = place == "long_g" ? "g" : place == "long_d" ? "d" : place == "larg_pb" ? "pb" : "gb";
     double cote = (pl.paroi == "g" || pl.paroi == "d") ? L : l;
-    pl.demi = std::min(champElement(el, "lbac"), cote) / 2;
-    double es = donne(el, "es") ? nombre(el, "es") : 0.2;
-    pl.prof = es + champElement(el, "lb");
-    std::string ali = texte(el, "ali", "c");
+    pl.demi = std::min(el.lbac.v, cote) / 2;
+    pl.prof = el.epaisseurBac() + el.lb.v;
+    const std::string& ali = el.ali;
     pl.centre = ali == "a" ? -(cote / 2 - pl.demi) : ali == "b" ? (cote / 2 - pl.demi) : 0;
   } else {
-    bool rond = type == "romanExt";
-    int n = std::max(1, nombreMarches(el, type));
-    pl.demi = rond ? champElement(el, "R") : champElement(el, "w") / 2;
-    pl.prof = rond ? champElement(el, "R") : n * champElement(el, "g");
+    bool rond = el.est(TypeElement::romanExt);
+    int n = std::max(1, nombreMarches(el));
+    pl.demi = rond ? el.R.v : el.w.v / 2;
+    pl.prof = rond ? el.R.v : n * el.g.v;
     pl.paroi = place == "long_g" ? "g" : place == "long_d" ? "d" : "pb";
     bool longue = pl.paroi != "pb";
     double cote = longue ? L : l;
     double libre = cote - 2 * pl.demi;
     double decalage;
-    if (donne(el, "cg")) decalage = nombre(el, "cg");
-    else if (donne(el, "cd")) decalage = libre - nombre(el, "cd");
-    else if (longue) decalage = (donne(el, "dist") ? nombre(el, "dist") : 2) - pl.demi;
+    if (el.cg.donnee()) decalage = el.cg.v;
+    else if (el.cd.donnee()) decalage = libre - el.cd.v;
+    // An empty distance along a long wall counts as the template's.
+    else if (longue) decalage = (el.dist.donnee() ? el.dist.v : 2) - pl.demi;
     else if (place == "larg_g") decalage = 0;
     else if (place == "larg_d") decalage = libre;
     else decalage = libre / 2;
@@ -176,15 +178,20 @@ PlacementParoi placementParoi(const Json& el, double L, double l) {
   return pl;
 }
 
-double distanceBoite(const Json& projet) {
-  const Json& items = champ(projet, "items");
-  double boite = 0;
-  if (!items.is_array()) return boite;
-  size_t nb = std::min(items.size(), static_cast<size_t>(kElementsMax));
-  for (size_t i = 0; i < nb; ++i)
-    if (typeElement(items[i]) == "coffre" && texte(items[i], "cote", "gb") == "pb")
-      boite = 0.55 + champElement(items[i], "e");
-  return boite;
+VuePlan vuePlan(const Bassin& bassin, const std::vector<Element>& elements, bool liste) {
+  VuePlan v;
+  v.liste = liste;
+  v.contour = contourPlan(bassin);
+  v.rect = bassin.forme == FormeBassin::rect;
+  v.elements = &elements;
+  v.nb = std::min(elements.size(), static_cast<size_t>(kElementsMax));
+  for (size_t i = 0; i < v.nb; ++i)
+    if (elements[i].est(TypeElement::coffre) && elements[i].cote == "pb") v.boite = 0.55 + elements[i].e.v;
+  return v;
+}
+
+VuePlan vuePlan(const Projet& projet) {
+  return vuePlan(projet.bassin, projet.elements.liste, champ(projet.json(), "items").is_array());
 }
 
 std::pair<double, double> PlacementRond::travee(int k, double L) const {
@@ -194,46 +201,43 @@ std::pair<double, double> PlacementRond::travee(int k, double L) const {
   return {u - r, u + r};
 }
 
-PlacementRond placementRond(const Json& el, const Json& projet, const Json& calcul, double H) {
+PlacementRond placementRond(const Element& el, const VuePlan& vue, const Implantation& im, double H) {
   PlacementRond pr;
-  Contour2D c = contourPlan(projet);
-  const double L = c.L, l = c.l;
-  bool rect = texte(projet, "shape", "rect") == "rect";
-  bool poly = typeElement(el) == "poly";
-  pr.n = poly ? std::max(1, nombreMarches(el, "poly")) : nombreMarches(el, "roman");
-  pr.R = poly ? champElement(el, "w") / 2 : champElement(el, "R");
-  pr.hc = poly ? H / (pr.n + 1) : champElement(el, "hc");
-  pr.demi = poly || champElement(el, "angle") >= 135;
+  const double L = vue.contour.L, l = vue.contour.l;
+  bool poly = el.est(TypeElement::poly);
+  pr.n = poly ? std::max(1, nombreMarches(el, TypeElement::poly)) : nombreMarches(el, TypeElement::roman);
+  pr.R = poly ? el.w.v / 2 : el.R.v;
+  pr.hc = poly ? H / (pr.n + 1) : el.hc.v;
+  pr.demi = poly || el.angle.v >= 135;
   pr.paroi = "pb";
-  pr.recul = distanceBoite(projet);
-  std::string sens = texte(el, "sens");
+  pr.recul = vue.boite;
+  const std::string& sens = el.sens;
   if (!pr.demi) {
     pr.coin = sens == "g" ? "g" : "d";
     return pr;
   }
-  if (poly || !rect) return pr;
+  if (poly || !vue.rect) return pr;
   const double taille = 2 * pr.R;
   // The start along a wall of `lim` from the wall dimensions, as the
   // placement messages read them; nothing typed gives `defaut`.
   auto debut = [&](double lim, double defaut) {
     double v = defaut;
-    if (donne(el, "ca")) v = nombre(el, "ca");
-    else if (donne(el, "cb")) v = lim - taille - nombre(el, "cb");
+    if (el.ca.donnee()) v = el.ca.v;
+    else if (el.cb.donnee()) v = lim - taille - el.cb.v;
     return borner(v, 0, std::max(0.0, lim - taille));
   };
-  const Json& plages = champ(calcul, "plages");
-  if (texte(el, "pos") == "face" && plages.is_array() && !plages.empty()) {
-    int k = static_cast<int>(borner(compte(el, "banq", 0), 0, static_cast<double>(plages.size()) - 1));
-    const Json& b = plages[static_cast<size_t>(k)];
-    if (vrai(b, "implantee", false)) {
-      std::string paroi = texte(b, "paroi", "larg");
-      double lim = nombre(b, "lim"), bs = nombre(b, "bs"), be = nombre(b, "be");
-      double d = debut(lim, (bs + be) / 2 - pr.R);
+  const std::vector<Plage>& plages = im.plages;
+  if (el.pos == "face" && !plages.empty()) {
+    int k = static_cast<int>(borner(el.banq.compte(), 0, static_cast<double>(plages.size()) - 1));
+    const Plage& b = plages[static_cast<size_t>(k)];
+    if (b.implantee) {
+      const std::string& paroi = b.paroi;
+      double d = debut(b.lim, (b.bs + b.be) / 2 - pr.R);
       pr.paroi = paroi == "long" ? "d" : paroi == "longg" ? "g" : "pb";
       // Across the shallow end, positions run from the right-hand corner.
       pr.centre = paroi == "larg" ? l / 2 - (d + pr.R) : -L / 2 + d + pr.R;
-      pr.recul = std::max(0.0, nombre(b, "lb"));
-      pr.dessus = std::max(0.0, nombre(b, "p"));
+      pr.recul = std::max(0.0, b.lb);
+      pr.dessus = std::max(0.0, b.p);
       return pr;
     }
   }
@@ -243,7 +247,7 @@ PlacementRond placementRond(const Json& el, const Json& projet, const Json& calc
     pr.recul = 0;
     return pr;
   }
-  bool cote = donne(el, "ca") || donne(el, "cb");
+  bool cote = el.ca.donnee() || el.cb.donnee();
   pr.centre = cote ? l / 2 - (debut(l, 0) + pr.R) : 0;
   return pr;
 }
@@ -310,20 +314,17 @@ Polygone simplifier(Polygone p) {
 
 }  // namespace
 
-Polygone contourAvecExtensions(const Json& projet, bool avecBacs) {
-  Contour2D c = contourPlan(projet);
-  if (texte(projet, "shape", "rect") != "rect") return c.points;
-  const Json& items = champ(projet, "items");
-  if (!items.is_array()) return c.points;
+Polygone contourAvecExtensions(const VuePlan& vue, bool avecBacs) {
+  const Contour2D& c = vue.contour;
+  if (!vue.rect || !vue.liste) return c.points;
   std::vector<Extension> ext;
-  size_t nb = std::min(items.size(), static_cast<size_t>(kElementsMax));
-  for (size_t i = 0; i < nb; ++i) {
-    std::string type = typeElement(items[i]);
-    bool bac = type == "bac" && avecBacs && champElement(items[i], "lb") > 0 && champElement(items[i], "lbac") > 0;
-    if (type != "droitExt" && type != "romanExt" && !bac) continue;
-    PlacementParoi pl = placementParoi(items[i], c.L, c.l);
+  for (size_t i = 0; i < vue.nb; ++i) {
+    const Element& el = vue.element(i);
+    bool bac = el.est(TypeElement::bac) && avecBacs && el.lb.v > 0 && el.lbac.v > 0;
+    if (!el.traits().exterieur && !bac) continue;
+    PlacementParoi pl = placementParoi(el, c.L, c.l);
     ext.push_back({pl.paroi, pl.centre - pl.demi, pl.centre + pl.demi,
-                   type == "romanExt" ? pointsDemiDisque : pointsRectangle, pl});
+                   el.est(TypeElement::romanExt) ? pointsDemiDisque : pointsRectangle, pl});
   }
   Polygone out;
   const Polygone& pts = c.points;
@@ -370,29 +371,25 @@ double tPlage(const std::string& paroi, double pos, double L, double l) {
 
 }  // namespace
 
-std::vector<std::vector<Polygone>> empreintes(const Json& projet, const Json& calcul) {
-  const Json& items = champ(projet, "items");
+std::vector<std::vector<Polygone>> empreintes(const VuePlan& vue, const Implantation& im) {
   std::vector<std::vector<Polygone>> out;
-  if (!items.is_array()) return out;
-  size_t nb = std::min(items.size(), static_cast<size_t>(kElementsMax));
+  const size_t nb = vue.nb;
   out.resize(nb);
-  Contour2D c = contourPlan(projet);
+  const Contour2D& c = vue.contour;
   const double L = c.L, l = c.l;
-  bool rect = texte(projet, "shape", "rect") == "rect";
-  const Json& placements = champ(calcul, "placement");
-  const Json& plages = champ(calcul, "plages");
+  const bool rect = vue.rect;
+  const std::vector<Plage>& plages = im.plages;
   // Shallow-end box: stairs against the shallow end start after it.
-  const double boite = distanceBoite(projet);
+  const double boite = vue.boite;
   std::string prochain = "d";
 
-  auto placementDe = [&](size_t i) -> const Json& {
-    static const Json nul;
-    return placements.is_array() && i < placements.size() ? placements[i] : nul;
+  auto placementDe = [&](size_t i) -> const Placement* {
+    return i < im.placements.size() && im.placements[i].attache ? &im.placements[i] : nullptr;
   };
-  auto plageDe = [&](const Json& pl) -> const Json& {
-    static const Json nul;
-    int k = static_cast<int>(nombre(pl, "plage", -1));
-    return plages.is_array() && k >= 0 && k < static_cast<int>(plages.size()) ? plages[k] : nul;
+  auto plageDe = [&](const Placement* pl) -> const Plage* {
+    if (!pl) return nullptr;
+    int k = pl->plage;
+    return k >= 0 && k < static_cast<int>(plages.size()) ? &plages[static_cast<size_t>(k)] : nullptr;
   };
   // A straight stair of n treads against the shallow end or a long side.
   auto escalierDroit = [&](std::vector<Polygone>& polys, int n, double w, double g, std::string cote,
@@ -435,56 +432,58 @@ std::vector<std::vector<Polygone>> empreintes(const Json& projet, const Json& ca
   };
 
   for (size_t i = 0; i < nb; ++i) {
-    const Json& el = items[i];
-    std::string type = typeElement(el), sens = texte(el, "sens");
+    const Element& el = vue.element(i);
+    const std::string& sens = el.sens;
     std::vector<Polygone>& polys = out[i];
-    const Json& pl = placementDe(i);
-    const Json& b = plageDe(pl);
-    bool place = rect && pl.is_object() && vrai(pl, "positionne") && b.is_object();
-    if (type == "plage") {
+    const Placement* pl = placementDe(i);
+    const Plage* b = plageDe(pl);
+    bool place = rect && pl && pl->positionne && b;
+    if (el.est(TypeElement::plage)) {
       if (rect) {
-        for (const Json& bj : plages.is_array() ? plages : Json::array()) {
-          if (nombre(bj, "i", -1) != static_cast<double>(i)) continue;
-          std::string paroi = texte(bj, "paroi", "larg");
-          double lb = nombre(bj, "lb");
-          for (const Json& m : champ(bj, "morceaux").is_array() ? bj["morceaux"] : Json::array()) {
-            double t0 = tPlage(paroi, lireNombre(m[0]), L, l), t1 = tPlage(paroi, lireNombre(m[1]), L, l);
+        for (const Plage& bj : plages) {
+          if (bj.element != static_cast<int>(i)) continue;
+          const std::string& paroi = bj.paroi;
+          double lb = bj.lb;
+          for (const auto& m : bj.morceaux) {
+            double t0 = tPlage(paroi, m.first, L, l), t1 = tPlage(paroi, m.second, L, l);
             polys.push_back(rectangleParoi(paroiPlage(paroi), L, l, t0, t1, 0, -lb));
           }
         }
       } else {
-        double la = champElement(el, "la"), lb = champElement(el, "lb"), x0 = -L / 2 + 0.1 * L;
+        double la = el.la.v, lb = el.lb.v, x0 = -L / 2 + 0.1 * L;
         polys.push_back({versPoint(x0, -l / 2), versPoint(x0 + la, -l / 2), versPoint(x0 + la, -l / 2 + lb),
                          versPoint(x0, -l / 2 + lb)});
       }
-    } else if (type == "droit") {
-      int n = nombreMarches(el, type);
-      double w = champElement(el, "w"), g = champElement(el, "g");
+    } else if (el.est(TypeElement::droit)) {
+      int n = nombreMarches(el);
+      double w = el.w.v, g = el.g.v;
       if (place) {
-        std::string paroi = texte(b, "paroi", "larg"), pp = paroiPlage(paroi);
-        Marches m = geometrieMarches(el, type, n, 0);
-        if (vrai(pl, "enLigne")) {
-          double d0 = nombre(pl, "depart"), dir = nombre(pl, "dir", 1);
+        const std::string& paroi = b->paroi;
+        const std::string pp = paroiPlage(paroi);
+        Marches m = geometrieMarches(el, el.type, n, 0);
+        if (pl->enLigne) {
+          double d0 = pl->depart, dir = pl->dir;
           for (int k = 1; k <= n; ++k)
             polys.push_back(rectangleParoi(pp, L, l, tPlage(paroi, d0 + dir * m.S(k - 1), L, l),
                                            tPlage(paroi, d0 + dir * m.S(k), L, l), 0, -w));
         } else {
-          double d0 = nombre(pl, "debut"), pr0 = nombre(pl, "prof");
+          double d0 = pl->debut, pr0 = pl->prof;
           for (int k = 1; k <= n; ++k)
             polys.push_back(rectangleParoi(pp, L, l, tPlage(paroi, d0, L, l), tPlage(paroi, d0 + w, L, l),
                                            -(pr0 + m.S(k - 1)), -(pr0 + m.S(k))));
         }
       } else {
         std::string cote = (sens == "ld" || sens == "lg") ? sens : coteAuto(sens);
-        escalierDroit(polys, n, w, g, cote, sens, champElement(el, "dist"));
+        escalierDroit(polys, n, w, g, cote, sens, el.dist.v);
       }
-    } else if (type == "angle") {
-      int n = nombreMarches(el, type);
-      double g = champElement(el, "g");
+    } else if (el.est(TypeElement::angle)) {
+      int n = nombreMarches(el);
+      double g = el.g.v;
       if (place) {
-        std::string paroi = texte(b, "paroi", "larg"), pp = paroiPlage(paroi);
-        double d0 = nombre(pl, "debut"), taille = nombre(pl, "taille"), pr0 = nombre(pl, "prof");
-        bool libre = texte(pl, "cote") == "libre";
+        const std::string& paroi = b->paroi;
+        const std::string pp = paroiPlage(paroi);
+        double d0 = pl->debut, taille = pl->taille, pr0 = pl->prof;
+        bool libre = pl->cote == "libre";
         double coinPos = libre ? d0 + taille : d0, dir = libre ? -1 : 1;
         for (int k = n; k >= 1; --k)
           polys.push_back({pointParoi(pp, L, l, tPlage(paroi, coinPos, L, l), -pr0),
@@ -493,31 +492,31 @@ std::vector<std::vector<Polygone>> empreintes(const Json& projet, const Json& ca
       } else {
         escalierAngle(polys, n, g, sens);
       }
-    } else if (type == "roman") {
-      escalierRond(polys, placementRond(el, projet, calcul, 0));
-    } else if (type == "poly") {
-      int n = nombreMarches(el, type);
-      double w = champElement(el, "w"), p = champElement(el, "p");
-      std::string forme = texte(el, "forme", "roman");
+    } else if (el.est(TypeElement::roman)) {
+      escalierRond(polys, placementRond(el, vue, im, 0));
+    } else if (el.est(TypeElement::poly)) {
+      int n = nombreMarches(el);
+      double w = el.w.v, p = el.p.v;
+      const std::string& forme = el.forme;
       if (forme == "droit") escalierDroit(polys, n, w, p / n, coteAuto(sens), sens, 0);
       else if (forme == "angle") escalierAngle(polys, n, std::max(w, p) / n, sens);
-      else escalierRond(polys, placementRond(el, projet, calcul, 0));
-    } else if (type == "coffre") {
-      double e = champElement(el, "e"), lm = std::min(champElement(el, "lm"), l);
-      bool pb = texte(el, "cote", "gb") == "pb";
+      else escalierRond(polys, placementRond(el, vue, im, 0));
+    } else if (el.est(TypeElement::coffre)) {
+      double e = el.e.v, lm = std::min(el.lm.v, l);
+      bool pb = el.cote == "pb";
       double x0 = pb ? -L / 2 + 0.55 : L / 2 - 0.55 - e;
       polys.push_back({versPoint(x0, -lm / 2), versPoint(x0 + e, -lm / 2), versPoint(x0 + e, lm / 2),
                        versPoint(x0, lm / 2)});
-    } else if (rect && (type == "droitExt" || type == "romanExt")) {
+    } else if (rect && el.traits().exterieur) {
       PlacementParoi pp = placementParoi(el, L, l);
-      int n = std::max(1, nombreMarches(el, type));
-      if (type == "droitExt") {
-        double g = champElement(el, "g");
+      int n = std::max(1, nombreMarches(el));
+      if (el.est(TypeElement::droitExt)) {
+        double g = el.g.v;
         for (int k = 1; k <= n; ++k)
           polys.push_back(rectangleParoi(pp.paroi, L, l, pp.centre - pp.demi, pp.centre + pp.demi, (k - 1) * g, k * g));
       } else {
         double R = pp.demi;
-        bool droites = vrai(el, "droites", true);
+        bool droites = el.droites;
         for (int k = 1; k <= n; ++k) {
           Polygone poly;
           if (droites) {
@@ -537,9 +536,9 @@ std::vector<std::vector<Polygone>> empreintes(const Json& projet, const Json& ca
           polys.push_back(poly);
         }
       }
-    } else if (rect && type == "bac" && champElement(el, "lb") > 0 && champElement(el, "lbac") > 0) {
+    } else if (rect && el.est(TypeElement::bac) && el.lb.v > 0 && el.lbac.v > 0) {
       PlacementParoi pp = placementParoi(el, L, l);
-      double es = donne(el, "es") ? nombre(el, "es") : 0.2;
+      double es = el.epaisseurBac();
       polys.push_back(rectangleParoi(pp.paroi, L, l, pp.centre - pp.demi, pp.centre + pp.demi, 0, es));
       polys.push_back(rectangleParoi(pp.paroi, L, l, pp.centre - pp.demi, pp.centre + pp.demi, es, pp.prof));
     }
@@ -547,10 +546,98 @@ std::vector<std::vector<Polygone>> empreintes(const Json& projet, const Json& ca
   return out;
 }
 
-Json geometriePlan(const Json& projet, const Json& calcul) {
-  Contour2D c = contourPlan(projet);
+namespace {
+
+// The record's elements read as they are (no bound applied), for the steps
+// that are given the record itself.
+struct ElementsBruts {
+  std::vector<Element> liste;
+  bool estListe = false;
+};
+ElementsBruts elementsBruts(const Json& projet) {
+  ElementsBruts r;
+  const Json& items = champ(projet, "items");
+  r.estListe = items.is_array();
+  if (r.estListe) {
+    r.liste.reserve(items.size());
+    for (const auto& e : items) r.liste.push_back(lireElement(e));
+  }
+  return r;
+}
+
+// The record's own `shape` text decides what is a rectangle here, as the
+// laid area and the cutting plan have always read it (the drawings take a
+// shape the engine does not know for a rectangle, as the measurement does).
+VuePlan vueBrute(const Json& projet, const ElementsBruts& el) {
+  VuePlan v = vuePlan(lireBassin(projet), el.liste, el.estListe);
+  v.rect = texte(projet, "shape", "rect") == "rect";
+  return v;
+}
+
+}  // namespace
+
+std::vector<std::vector<Polygone>> empreintes(const Json& projet, const Json& calcul) {
+  const ElementsBruts el = elementsBruts(projet);
+  return empreintes(vueBrute(projet, el), implantationDepuis(calcul));
+}
+
+Polygone contourAvecExtensions(const Json& projet, bool avecBacs) {
+  const ElementsBruts el = elementsBruts(projet);
+  return contourAvecExtensions(vueBrute(projet, el), avecBacs);
+}
+
+Implantation implantationDepuis(const Json& calcul) {
+  Implantation im;
+  const Json& plages = champ(calcul, "plages");
+  if (plages.is_array()) {
+    im.plages.reserve(plages.size());
+    for (const Json& bj : plages) {
+      Plage b;
+      b.element = static_cast<int>(nombre(bj, "i", -1));
+      b.paroi = texte(bj, "paroi", "larg");
+      b.larg = b.paroi == "larg";
+      b.gauche = b.paroi == "longg";
+      b.lim = nombre(bj, "lim");
+      b.bs = nombre(bj, "bs");
+      b.be = nombre(bj, "be");
+      b.la = nombre(bj, "la");
+      b.lb = nombre(bj, "lb");
+      b.p = nombre(bj, "p");
+      b.implantee = vrai(bj, "implantee", false);
+      const Json& ms = champ(bj, "morceaux");
+      if (ms.is_array())
+        for (const Json& mc : ms)
+          if (mc.is_array() && mc.size() >= 2) b.morceaux.emplace_back(lireNombre(mc[0]), lireNombre(mc[1]));
+      im.plages.push_back(std::move(b));
+    }
+  }
+  const Json& placements = champ(calcul, "placement");
+  if (placements.is_array()) {
+    im.placements.reserve(placements.size());
+    for (const Json& pj : placements) {
+      Placement pl;
+      pl.attache = pj.is_object();
+      if (pl.attache) {
+        pl.plage = static_cast<int>(nombre(pj, "plage", -1));
+        pl.cote = texte(pj, "cote");
+        pl.positionne = vrai(pj, "positionne");
+        pl.debut = nombre(pj, "debut");
+        pl.taille = nombre(pj, "taille");
+        pl.prof = nombre(pj, "prof");
+        pl.enLigne = vrai(pj, "enLigne");
+        pl.dir = static_cast<int>(nombre(pj, "dir", 1));
+        pl.depart = nombre(pj, "depart");
+      }
+      im.placements.push_back(std::move(pl));
+    }
+  }
+  return im;
+}
+
+Json geometriePlan(const VuePlan& vue, const Implantation& im) {
+  const Contour2D& c = vue.contour;
   Json emp = Json::array();
-  for (const auto& polys : empreintes(projet, calcul)) {
+  for (const auto& polys : empreintes(vue, im)) {
     Json e = Json::array();
     for (const auto& p : polys) e.push_back(polygoneJson(p));
     emp.push_back(std::move(e));
@@ -558,8 +645,8 @@ Json geometriePlan(const Json& projet, const Json& calcul) {
   return Json{{"contour", polygoneJson(c.points)},
               {"L", c.L},
               {"l", c.l},
-              {"contourExt", polygoneJson(contourAvecExtensions(projet, false))},
-              {"contourExtBacs", polygoneJson(contourAvecExtensions(projet, true))},
+              {"contourExt", polygoneJson(contourAvecExtensions(vue, false))},
+              {"contourExtBacs", polygoneJson(contourAvecExtensions(vue, true))},
               {"empreintes", std::move(emp)}};
 }
 

@@ -12,9 +12,14 @@
 #include <utility>
 #include <vector>
 
+#include "element.hpp"
+#include "elements.hpp"
 #include "json.hpp"
+#include "projet_parties.hpp"
 
 namespace qv {
+
+struct Projet;
 
 struct Point {
   double x = 0, y = 0;
@@ -27,6 +32,8 @@ struct Contour2D {
 };
 
 // Outline of the pool (rectangle with its corners, oval, circle, free shape).
+Contour2D contourPlan(const Bassin& bassin);
+// The same from a record object as it is.
 Contour2D contourPlan(const Json& projet);
 
 // Each edge split into max(1, ⌈length / pas⌉) equal parts. The total is
@@ -45,9 +52,28 @@ struct PlacementParoi {
   // The point at `t` along the wall (plan coordinate) and `a` outwards.
   Point point(double t, double a) const;
 };
-PlacementParoi placementParoi(const Json& element, double L, double l);
+PlacementParoi placementParoi(const Element& element, double L, double l);
 // Point at `t` along `paroi` and `a` outwards from it.
 Point pointParoi(const std::string& paroi, double L, double l, double t, double a);
+
+// The pool as the plan geometry reads it, once: its outline, whether it is a
+// rectangle (walls, exterior stairs and tanks; any shape the engine does not
+// know is one, as for the measurement), the elements drawn (the first
+// kElementsMax) and the distance from the shallow-end wall where stairs
+// against it start (a shutter-box wall on that side), 0 without one. `liste`
+// false: the record's `items` is not a list (the outline is then left as it
+// is, without extensions nor the merging of their points).
+struct VuePlan {
+  Contour2D contour;
+  bool rect = true;
+  bool liste = true;
+  const std::vector<Element>* elements = nullptr;
+  size_t nb = 0;
+  double boite = 0;
+  const Element& element(size_t i) const { return (*elements)[i]; }
+};
+VuePlan vuePlan(const Bassin& bassin, const std::vector<Element>& elements, bool liste = true);
+VuePlan vuePlan(const Projet& projet);
 
 // Where a round stair inside the pool stands (`roman`, and a bought stair
 // drawn as one). A half-disc stands against the shallow end (across at its
@@ -55,7 +81,7 @@ Point pointParoi(const std::string& paroi, double L, double l, double t, double 
 // its wall dimensions from the shallow-end corner, else against that corner),
 // or against the front of a bench (`pos` "face", at its dimensions along the
 // bench's wall, else centred on the bench); a quarter-disc stays in a corner
-// of the shallow end. `calcul` gives the bench layout.
+// of the shallow end. `im` gives the bench layout.
 struct PlacementRond {
   bool demi = true;        // half-disc (opening of 135° or more), else quarter
   std::string paroi;       // wall it stands against: "pb", "g", "d"
@@ -71,23 +97,27 @@ struct PlacementRond {
   // Section span of step k along the length from the shallow-end wall.
   std::pair<double, double> travee(int k, double L) const;
 };
-PlacementRond placementRond(const Json& element, const Json& projet, const Json& calcul, double H);
-
-// Distance from the shallow-end wall where stairs against it start (a
-// shutter-box wall on that side), 0 without one.
-double distanceBoite(const Json& projet);
+PlacementRond placementRond(const Element& element, const VuePlan& vue, const Implantation& im, double H);
 
 // Outline with the exterior stairs (and, when asked, the tanks) of a
 // rectangular pool added on their walls; other shapes give the plain outline.
+Polygone contourAvecExtensions(const VuePlan& vue, bool avecBacs);
+// The same from a record object as it is.
 Polygone contourAvecExtensions(const Json& projet, bool avecBacs);
 
-// Footprints of the elements: for each element of the list, its polygons
-// (steps, bench pieces, walls, tank parts). `calcul` gives the placement of
-// the elements tied to benches and the automatic heights.
+// Footprints of the elements: for each element drawn, its polygons (steps,
+// bench pieces, walls, tank parts). `im` gives the placement of the elements
+// tied to benches.
+std::vector<std::vector<Polygone>> empreintes(const VuePlan& vue, const Implantation& im);
+// The same from a record object as it is and its `calcul`.
 std::vector<std::vector<Polygone>> empreintes(const Json& projet, const Json& calcul);
+
+// The bench layout and element placement back from `calcul.plages` and
+// `calcul.placement`, as the calculation wrote them.
+Implantation implantationDepuis(const Json& calcul);
 
 // Everything above as data (engine entry "plan-geo"):
 // {"contour", "L", "l", "contourExt", "contourExtBacs", "empreintes": [[polygon...] per element]}.
-Json geometriePlan(const Json& projet, const Json& calcul);
+Json geometriePlan(const VuePlan& vue, const Implantation& im);
 
 }  // namespace qv

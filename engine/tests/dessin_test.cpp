@@ -8,7 +8,10 @@
 #include <vector>
 
 #include "api.hpp"
+#include "calcul.hpp"
+#include "dessin.hpp"
 #include "plan_geo.hpp"
+#include "projet_lu.hpp"
 
 using qv::Json;
 
@@ -413,5 +416,57 @@ TEST(Dessins, SolAbaisseAuDelaDUnBacUnique) {
       EXPECT_FALSE(croise) << c.nom << " wall " << m.dump();
       EXPECT_GT(m["bas"].get<double>(), c.d) << c.nom;
     }
+  }
+}
+
+// A shape the engine does not know is measured as a rectangle, and drawn as
+// one: exterior stairs and tanks on its walls, benches where the calculation
+// laid them out, the pit across it.
+TEST(Dessins, FormeInconnueDessineeCommeUnRectangle) {
+  Json items = Json::array({Json{{"type", "romanExt"}, {"place", "larg_c"}},
+                            Json{{"type", "droitExt"}, {"place", "long_g"}, {"dist", 3}},
+                            Json{{"type", "plage"}, {"cote", "long"}, {"la", 3}},
+                            Json{{"type", "bac"}, {"place", "larg_gb"}, {"hB", 0.9}, {"hE", 0.3}}});
+  Json rect{{"shape", "rect"}, {"L", 10}, {"l", 5}, {"diamant", true}, {"items", items}};
+  auto geo = [](const Json& p) { return qv::parseJson(qv::appeler("plan-geo", qv::ecrireJson(Json{{"projet", p}}))); };
+  const Json dessinRect = dessins(rect), geoRect = geo(rect);
+  ASSERT_GE(geoRect["contourExt"].size(), 4u + 25u);  // the stairs are on the outline
+  for (const Json& forme : {Json("carre"), Json(4), Json(true)}) {
+    Json p = rect;
+    p["shape"] = forme;
+    EXPECT_EQ(dessins(p), dessinRect) << forme.dump();
+    EXPECT_EQ(geo(p), geoRect) << forme.dump();
+  }
+}
+
+// An empty figure in a drawing stands for the one a new element would hold:
+// an exterior stair's distance along a long wall its template's (2 m), a
+// bought stair's wall height the shallow end's.
+TEST(Dessins, FiguresVidesCommeLeModele) {
+  auto geo = [](const Json& p) { return qv::parseJson(qv::appeler("plan-geo", qv::ecrireJson(Json{{"projet", p}}))); };
+  Json ext{{"L", 10}, {"items", Json::array({Json{{"type", "droitExt"}, {"place", "long_d"}, {"dist", ""}}})}};
+  Json deux = ext;
+  deux["items"][0]["dist"] = 2;
+  EXPECT_EQ(geo(ext)["empreintes"], geo(deux)["empreintes"]);
+  EXPECT_NE(geo(ext)["empreintes"], geo(Json{{"L", 10}, {"items", Json::array({Json{{"type", "droitExt"}, {"place", "long_d"}, {"dist", 0}}})}})["empreintes"]);
+
+  Json poly{{"h1", 1.4}, {"h2", 1.4}, {"fond", "plat"}, {"items", Json::array({Json{{"type", "poly"}, {"forme", "droit"}, {"H", ""}}})}};
+  Json h1 = poly;
+  h1["items"][0]["H"] = 1.4;
+  EXPECT_EQ(dessins(poly), dessins(h1));
+}
+
+// The drawings measure the record alone; they draw what the whole calculation
+// measures (its `calcul` read back), figure for figure.
+TEST(Dessins, MesureSeuleCommeLeCalcul) {
+  std::vector<Cas> tous = cas();
+  tous.push_back({"hors d'échelle", {{"L", 1e6}, {"h2", 1e12}, {"items", Json::array({Json{{"type", "plage"}, {"la", 1e12}}})}}});
+  for (const Cas& c : tous) {
+    const qv::Projet pj = qv::lireProjet(c.projet);
+    qv::OptionsCalcul o;
+    const qv::MesureDessin seule = qv::mesureDessin(pj, o.loc), calcul = qv::mesureDessin(qv::calculer(pj, o));
+    EXPECT_EQ(qv::coupeLongitudinale(pj, seule, o.loc), qv::coupeLongitudinale(pj, calcul, o.loc)) << c.nom;
+    EXPECT_EQ(qv::scene3d(pj, seule), qv::scene3d(pj, calcul)) << c.nom;
+    EXPECT_EQ(qv::geometriePlan(qv::vuePlan(pj), seule.im), qv::geometriePlan(qv::vuePlan(pj), calcul.im)) << c.nom;
   }
 }

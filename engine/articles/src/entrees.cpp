@@ -8,6 +8,7 @@
 
 #include "articles/articles.hpp"
 #include "articles_interne.hpp"
+#include "contexte.hpp"
 #include "nombres.hpp"
 #include "tableur/tableur.hpp"
 #include "tableur_api.hpp"
@@ -21,12 +22,8 @@ struct Contexte {
   Json fournisseurs = reparerFournisseurs(Json());
 };
 
-// The one context of the module, behind this function so that the engine's
-// shared context can take it over.
-Contexte& contexte() {
-  static Contexte c;
-  return c;
-}
+// The module's reference set, in the engine context of the call in progress.
+Contexte& contexte() { return contexteDeLAppel().ensemble<Contexte>(); }
 
 std::string champ(const Json& a, const char* k) {
   if (!a.is_object() || !a.contains(k)) return "";

@@ -71,11 +71,11 @@
   function lire() {
     let texte = null;
     try { texte = localStorage.getItem(cle()); } catch (e) { texte = null; }
-    const r = E.appeler('cadre', { op: 'preferences', texte, fabs: catalogue() });
+    const r = E.appeler('cadre', { op: 'preferences', texte });
     return { absent: !r || r.absent === true, profil: r && r.profil && typeof r.profil === 'object' ? r.profil : null };
   }
   function normaliser(p) {
-    const r = E.appeler('cadre', { op: 'preferences', profil: p, fabs: catalogue() });
+    const r = E.appeler('cadre', { op: 'preferences', profil: p });
     return r && r.profil && typeof r.profil === 'object' ? r.profil : null;
   }
   // False when the storage refused.
@@ -107,7 +107,7 @@
     const negocies = !!p.tarifsVenteClients && Object.values(p.tarifsVenteClients).some((x) => x && typeof x === 'object' && Object.keys(x).length);
     const prixPro = !!p.tarifsVentePro && Object.keys(p.tarifsVentePro).length > 0;
     const champ = $('svPvPro');
-    const r = E.appeler('cadre', { op: 'poseur', profil, projet: p, fab: $('fabSel') ? $('fabSel').value : undefined, fabs: catalogue(), listeFabs, negocies, prixPro, champPro: !!(champ && champ.value) }) || {};
+    const r = E.appeler('cadre', { op: 'poseur', profil, projet: p, fab: $('fabSel') ? $('fabSel').value : undefined, listeFabs, negocies, prixPro, champPro: !!(champ && champ.value) }) || {};
     const l = (k) => new Set(Array.isArray(r[k]) ? r[k] : []);
     const fabs = l('fabs');
     for (const o of ($('fabSel') ? $('fabSel').options : [])) masquer(o, fabs.has(o.value), true);

@@ -10,6 +10,17 @@
   // that way (a backup that is not one, a tariff out of bounds) says so with
   // { refus: true }, and its refusals are not reported.
   function envelopper(M, signaler) {
+    // One engine context for the life of the page, made here, named in every
+    // call: the reference data an entry loads into it (the article list and
+    // the supplier record, the register's quotes) stays there for the later
+    // calls, which then need not send it again.
+    const contexte = typeof M._qv_contexte_nouveau === 'function' ? M._qv_contexte_nouveau() : 0;
+    const appelNatif = contexte
+      ? (pn, pt) => M._qv_appeler_dans(contexte, pn, pt)
+      : (pn, pt) => M._qv_appeler(pn, pt);
+    const appelOctets = contexte
+      ? (pn, pa, po, n) => M._qv_appeler_octets_dans(contexte, pn, pa, po, n)
+      : (pn, pa, po, n) => M._qv_appeler_octets(pn, pa, po, n);
     // The texts cross as UTF-8 through the browser's own encoder and decoder
     // when the module gives its memory and the answer's length (an answer of
     // the calculation is tens of kilobytes, at every keystroke).
@@ -37,7 +48,7 @@
       const pn = versTas(String(nom));
       const pt = versTas(String(texte));
       try {
-        const r = lire(M._qv_appeler(pn, pt));
+        const r = lire(appelNatif(pn, pt));
         if (signaler && !(options && options.refus) && r.startsWith('{"erreur":')) {
           let message = r;
           try {
@@ -62,7 +73,7 @@
       const pn = versTas(String(nom));
       const pa = versTas(JSON.stringify(args === undefined ? {} : args));
       try {
-        return JSON.parse(lire(M._qv_appeler_octets(pn, pa, po, n)));
+        return JSON.parse(lire(appelOctets(pn, pa, po, n)));
       } finally {
         M._free(pn);
         M._free(pa);

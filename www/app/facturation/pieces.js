@@ -3,8 +3,8 @@
 // customer PDFs call before they are produced. What the quote, its snapshot,
 // its fingerprint and its link are is the engine's (entry "pieces"); here the
 // page saves, asks the server and keeps the cache.
-// window.QV_REGISTRE_DEVIS = {configure(), numeroter(projet), cache(), liste(),
-//   piece(numero), etat(numero, etat, date), espaceSain(), surChangement(f)}.
+// window.QV_REGISTRE_DEVIS = {configure(), numeroter(projet), cache(), revision(),
+//   liste(), piece(numero), etat(numero, etat, date), espaceSain(), surChangement(f)}.
 (function (racine) {
   'use strict';
   const CLE_CACHE = 'quilventaro-facturation';
@@ -30,6 +30,9 @@
 
   // ---- the documents cache ----
   let cache = lireCache();
+  // Counts the changes of the cache, so that the register loads it into the
+  // engine once per change rather than at each redraw.
+  let revision = 0;
   const abonnes = [];
   function lireCache() {
     let c = null;
@@ -39,6 +42,7 @@
   }
   // A failed write is silent: the list in memory stays in use.
   function ecrireCache() {
+    revision++;
     try { racine.localStorage.setItem(cleCache(), JSON.stringify(cache)); } catch (e) { /* full or unavailable */ }
     for (const f of abonnes) { try { f(); } catch (e) { if (racine.console) console.error(e); } }
   }
@@ -60,6 +64,7 @@
     racine.addEventListener('storage', (ev) => {
       if (ev.key !== cleCache()) return;
       cache = lireCache();
+      revision++;
       for (const f of abonnes) { try { f(); } catch (e) { if (racine.console) console.error(e); } }
     });
   }
@@ -180,6 +185,7 @@
     numeroter,
     espaceSain,
     cache: () => cache,
+    revision: () => revision,
     liste: listeServeur,
     piece: pieceServeur,
     etat: changerEtat,

@@ -35,9 +35,10 @@
   let signature = null;     // number whose signing date is being typed
   let tirage = 0;           // the drawing in progress; a later one drops the rest of an earlier one
   // A long register shows its first rows at once and the others just after
-  // that first frame: laying out a thousand rows would hold the page back.
+  // that first frame: making and laying out a thousand rows would hold the page back.
   const PREMIERS_RANGS = 60;
   let chargement = 0;       // rank of the last list asked for
+  let versMoteur = -1;      // revision of the cache the engine holds
   let action = 0;           // rank of the last reopening or answer sent
 
   const disponible = () => { try { return !!(R() && R().configure()); } catch (e) { return false; } };
@@ -139,11 +140,14 @@
     E.cacher($('factOutils'), !dispo);
     E.cacher($('factListe'), !dispo);
     if (!dispo) { ++tirage; $('factCorps').replaceChildren(); return; }
-    const c = R().cache();
-    const args = {
-      op: 'registre', pieces: c.pieces, etatsFacturation: c.etatsFacturation,
-      filtre: $('factFiltreEtat').value, masquer: $('factMasquerRemplaces').checked,
-    };
+    // The engine keeps the cached quotes between redraws: a filter or a box
+    // ticked sends only the choice.
+    const rev = R().revision();
+    if (rev !== versMoteur) {
+      const c = R().cache();
+      if (E.appeler('pieces', { op: 'registre-charger', pieces: c.pieces, etatsFacturation: c.etatsFacturation })) versMoteur = rev;
+    }
+    const args = { op: 'registre', filtre: $('factFiltreEtat').value, masquer: $('factMasquerRemplaces').checked };
     if (racineSeule) args.racine = racineSeule;
     const r = objet(E.appeler('pieces', args));
     const lignes = liste(r.lignes);
@@ -153,8 +157,8 @@
       corps.replaceChildren(h('tr', null, h('td.fact-vide', { colspan: 6 }, T(txt(r.vide) || 'Aucun devis numéroté pour l’instant.'))));
       return;
     }
-    const rangs = [];
-    for (const l of lignes) {
+    // The rows of one quote, and its signing row while a date is typed.
+    const rangsDe = (l) => {
       const n = txt(l.numero);
       const boutons = liste(l.boutons).filter((b) => BOUTONS[b] && (b !== 'dossier' || typeof window.QV_DOSSIER_FACTURATION === 'object'))
         .map((b) => h('button.btn.petit', { type: 'button', ['data-fact-' + b]: n }, T(BOUTONS[b])));
@@ -165,13 +169,22 @@
         cellule('.num', typeof l.ttc === 'number' ? E.eur(l.ttc) : '—'),
         cellule('.fact-etat', texteEtat(l)),
         cellule('.fact-boutons', h('div.fact-actions', null, ...boutons)));
-      rangs.push(tr);
-      if (signature === n && liste(l.boutons).includes('signe')) rangs.push(ligneSignature(n));
-    }
+      return signature === n && liste(l.boutons).includes('signe') ? [tr, ligneSignature(n)] : [tr];
+    };
+    // The first rows are made and laid at once, the others after that first
+    // frame: making a thousand rows would hold the page back as much as laying them.
     const moi = ++tirage;
-    corps.replaceChildren(...rangs.slice(0, PREMIERS_RANGS));
-    if (rangs.length > PREMIERS_RANGS) {
-      requestAnimationFrame(() => setTimeout(() => { if (moi === tirage) corps.append(...rangs.slice(PREMIERS_RANGS)); }, 0));
+    const premiers = [];
+    let k = 0;
+    while (k < lignes.length && premiers.length < PREMIERS_RANGS) premiers.push(...rangsDe(lignes[k++]));
+    corps.replaceChildren(...premiers);
+    if (k < lignes.length) {
+      requestAnimationFrame(() => setTimeout(() => {
+        if (moi !== tirage) return;
+        const reste = [];
+        for (; k < lignes.length; k++) reste.push(...rangsDe(lignes[k]));
+        corps.append(...reste);
+      }, 0));
     }
   }
 
