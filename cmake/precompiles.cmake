@@ -1,12 +1,14 @@
-# Precompiled headers for the sanitized tree (`make sanitize`, built by clang
-# for every `make test`): the JSON library, GoogleTest and the standard
-# headers every module uses are parsed once instead of once per source, which
-# takes a third off this tree's build. Only third-party and standard headers
-# are precompiled, so no module's header becomes reachable from where it was
-# not; the modules that do not see the JSON library are left as they are.
-# Not in the release tree: there GCC 12 reports its own false warnings from
-# inside the standard headers once they come precompiled.
-if(NOT QV_SANITIZE OR NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang" OR NOT TARGET qv_socle)
+# Precompiled headers, where they leave the output as it was: the JSON
+# library, GoogleTest and the standard headers every module uses are parsed
+# once instead of once per source. In the WebAssembly tree (engine.wasm
+# comes out byte for byte the same) this takes a quarter off its build; in the
+# sanitized tree (`make sanitize`, built by clang for every `make test`), a
+# third. Only third-party and standard headers are precompiled, so no
+# module's header becomes reachable from where it was not; the modules that
+# do not see the JSON library are left as they are. Not in the native
+# release tree: there GCC 12 reports false warnings of its own from inside
+# the standard headers once they come precompiled.
+if(NOT TARGET qv_socle OR NOT (EMSCRIPTEN OR (QV_SANITIZE AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")))
   return()
 endif()
 
