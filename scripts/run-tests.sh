@@ -42,8 +42,10 @@ run_suite() {  # name kind command...
   if [ $rc -ne 0 ]; then broken+=("$name (exit $rc)"); fi
 }
 
-# A suite run in the background: start_bg starts it, its output going to its
-# log only; finish_bg waits for it, then shows and counts it.
+# Work run in the background (a command or a function of this script):
+# start_bg starts it, its output going to its log only; wait_bg waits for it
+# and returns its exit code; finish_bg, for a suite, waits for it, then shows
+# and counts it. The caller sets its priority (nice, or renice inside).
 declare -A bg_pid
 start_bg() {  # name command...
   local name=$1; shift
@@ -51,10 +53,13 @@ start_bg() {  # name command...
   "$@" >"$logs/$name.log" 2>&1 &
   bg_pid[$name]=$!
 }
+wait_bg() {  # name
+  wait "${bg_pid[$1]}"
+}
 finish_bg() {  # name kind
   local name=$1 kind=$2
   echo "== $name"
-  wait "${bg_pid[$name]}"
+  wait_bg "$name"
   local rc=$?
   cat "$logs/$name.log"
   count "$name" "$logs/$name.log" "$kind"
