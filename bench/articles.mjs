@@ -4,13 +4,25 @@
 // time from the input's change to the report drawn (read, recognition,
 // pipeline, storage, redraw), in Chromium. Median and p95 over 9 runs after 2
 // warm-ups; the target is at most 300 ms.
-import { startHost, stopHost, launchBrowser, openPage, ORIGINE } from '../tests/browser/lib.mjs';
+// Then the calculator with that list loaded: edits of the pool's length as in
+// bench/ecran.mjs (keystrokes 50 ms apart, edit to redrawn sheet), with the
+// list just imported, with the list read from storage after a reload, and
+// without a list (cleared through the page); with the longest argument an
+// engine entry was given on a keystroke, which shows that the list stays in the
+// engine and is not sent again. The target is the calculator's (p95 < 16 ms).
+// bench/outils/profil-articles.mjs breaks the import's time down by stage.
+import os from 'node:os';
+import { startHost, stopHost, launchBrowser, openPage, auMetre, ORIGINE } from '../tests/browser/lib.mjs';
+import { mesurer, auRepos } from './outils/frappes.mjs';
 
+const charge = () => os.loadavg().map((x) => x.toFixed(2)).join(' ');
+console.log(`load average before: ${charge()} (${os.cpus().length} cores)`);
 const hote = await startHost();
 const nav = await launchBrowser();
 try {
   const page = await openPage(nav, { url: `${ORIGINE}/?lang=fr` });
-  await page.waitForFunction(() => document.documentElement.classList.contains('qv-pret'), null, { timeout: 30000 });
+  const pret = () => page.waitForFunction(() => document.documentElement.classList.contains('qv-pret'), null, { timeout: 30000 });
+  await pret();
   const r = await page.evaluate(async () => {
     const fournisseurs = ['Piscines Dupont', 'Négoce Sud', 'Hydro Distribution'];
     const familles = ['Liner', 'Feutre', 'Profilé', 'Filtration', 'Éclairage', 'Chimie'];
@@ -52,6 +64,34 @@ try {
   console.log(`article list: 10,000 articles, 3 suppliers, XLSX ${(r.taille / 1024).toFixed(0)} KB`);
   console.log(`  ${r.rapport}`);
   console.log(`import through the page, change to report drawn: median ${med.toFixed(1)} ms, p95 ${p95.toFixed(1)} ms (target <= 300 ms: ${med <= 300 ? 'met' : 'NOT met'})`);
+
+  // The calculator with the list loaded.
+  const f = (x) => x.toFixed(2) + ' ms';
+  const frappes = async (nom) => {
+    await auMetre(page);
+    await auRepos(page);
+    const x = await mesurer(page, '[data-k="L"]', 50, { tailles: true });
+    const [entree, octets] = x.tailles[0] || ['', 0];
+    console.log(`calculator edit to redrawn sheet, ${nom}: median ${f(x.mediane)}, p95 ${f(x.p95)} (engine median ${f(x.moteur)}; `
+      + `longest argument of a keystroke: ${entree} ${octets} bytes)`);
+    return x;
+  };
+  const importee = await frappes('10,000-article list just imported');
+  await page.reload();
+  await pret();
+  const relue = await page.evaluate(() => ({
+    articles: window.QV_ARTICLES.liste().length,
+    fournisseurs: window.__four.liste.length,
+    entrees: Object.keys(window.__four.art).length,
+    etat: document.getElementById('catEtat').textContent,
+  }));
+  console.log(`after a reload: ${relue.articles} articles, ${relue.fournisseurs} suppliers, purchase entries for ${relue.entrees} codes ("${relue.etat}")`);
+  const rechargee = await frappes('the list read from storage at start');
+  await page.evaluate(() => { const b = document.getElementById('catVider'); b.click(); b.click(); });
+  const vide = await frappes('without a list');
+  const pire = Math.max(importee.p95, rechargee.p95);
+  console.log(`with the list, p95 ${(pire / vide.p95).toFixed(2)} times the p95 without it; target p95 < 16 ms with the list: `
+    + `${pire < 16 ? 'met' : 'NOT met'} (load average after: ${charge()})`);
 } finally {
   await nav.close();
   await stopHost(hote);

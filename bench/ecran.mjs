@@ -18,54 +18,11 @@
 // through SwiftShader; QV_BENCH_ARGS adds browser options.
 import os from 'node:os';
 import { startHost, stopHost, launchBrowser, openPage, auMetre, ORIGINE } from '../tests/browser/lib.mjs';
+import { mesurer as mesurerFrappes, auRepos as auReposPage } from './outils/frappes.mjs';
 
 const N = 200;
-// Edits made before timing starts: the first ones run code the engine and the
-// page have not compiled yet (V8 optimises hot code in the background), which
-// is start-up time, not the time of a keystroke.
-const ECHAUFFEMENT = 20;
 
-async function mesurer(page, selecteur, ecart) {
-  return page.evaluate(async ([n, sel, echauffement, ecart]) => {
-    const M = window.QV_MOTEUR;
-    const natif = M.appeler;
-    const moteur = new Map();
-    let dansMoteur = 0;
-    M.appeler = function (nom, args) {
-      const t = performance.now();
-      try { return natif.call(this, nom, args); } finally {
-        const d = performance.now() - t;
-        dansMoteur += d;
-        moteur.set(nom, (moteur.get(nom) || 0) + d);
-      }
-    };
-    const champ = document.querySelector(sel);
-    const feuille = document.getElementById('feuille');
-    const temps = [];
-    const moteurParEdit = [];
-    try {
-      for (let i = -echauffement; i < n; i++) {
-        if (i === 0) moteur.clear();
-        champ.value = String(8 + ((i + 50) % 50) / 10).replace('.', ',');
-        dansMoteur = 0;
-        const t0 = performance.now();
-        champ.dispatchEvent(new Event('input', { bubbles: true }));
-        await null;
-        void feuille.getBoundingClientRect().height;
-        if (i >= 0) {
-          temps.push(performance.now() - t0);
-          moteurParEdit.push(dansMoteur);
-        }
-        await new Promise((r) => setTimeout(r, ecart));
-      }
-    } finally {
-      M.appeler = natif;
-    }
-    const q = (l, f) => [...l].sort((a, b) => a - b)[Math.min(l.length - 1, Math.floor(l.length * f))];
-    const parEntree = [...moteur].map(([nom, t]) => [nom, t / n]).sort((a, b) => b[1] - a[1]);
-    return { mediane: q(temps, 0.5), p95: q(temps, 0.95), moteur: q(moteurParEdit, 0.5), parEntree };
-  }, [N, selecteur, ECHAUFFEMENT, ecart]);
-}
+const mesurer = (page, selecteur, ecart) => mesurerFrappes(page, selecteur, ecart, { n: N });
 
 // The machine's load goes with the figures: wall-clock percentiles mean little
 // on a busy machine.
@@ -88,13 +45,7 @@ try {
       + r.parEntree.map(([e, t]) => `${e} ${t.toFixed(2)}`).join(', ') + ')');
   };
   const CADENCES = [[50, 'keystrokes 50 ms apart'], [0, 'back to back']];
-  // The record just loaded or enlarged has its 3D preview rebuilt and drawn
-  // once (seconds of software rendering on the other core): timing starts
-  // after it, as a keystroke comes after the page has settled.
-  const auRepos = async () => {
-    await page.waitForFunction(() => { const V = window.QV_3D; return !V || !V.etat().enAttente; }, null, { timeout: 60000 });
-    await page.waitForTimeout(2000);
-  };
+  const auRepos = () => auReposPage(page);
   const cas = async (nom, sel) => {
     await auRepos();
     const r = [];

@@ -146,7 +146,7 @@ struct Echange {
   int connexion = -1;
 
   void annuler() {
-    std::shared_ptr<httplib::ClientImpl> c;
+    std::shared_ptr<ClientSortant> c;
     {
       std::lock_guard<std::mutex> l(m);
       annule = true;

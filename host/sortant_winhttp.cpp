@@ -51,53 +51,6 @@ bool memeNom(const std::string& a, const char* b) {
   return i == a.size() && !b[i];
 }
 
-struct Cible {
-  bool https = false;
-  std::string hote;
-  int port = 0;
-  std::string chemin;  // escaped path and query
-};
-
-// Where a redirect leads, from its Location and the current target.
-bool suivante(const Cible& depuis, const std::string& location, Cible& vers) {
-  vers = depuis;
-  if (location.rfind("https://", 0) == 0 || location.rfind("http://", 0) == 0) {
-    vers.https = location[4] == 's';
-    std::string reste = location.substr(vers.https ? 8 : 7);
-    const std::size_t fin = reste.find_first_of("/?#");
-    std::string autorite = reste.substr(0, fin);
-    vers.chemin = fin == std::string::npos ? "/" : reste.substr(fin);
-    if (!vers.chemin.empty() && vers.chemin[0] != '/') vers.chemin = "/" + vers.chemin;
-    if (autorite.find('@') != std::string::npos || autorite.empty()) return false;
-    vers.port = vers.https ? 443 : 80;
-    if (autorite[0] == '[') {
-      const std::size_t f = autorite.find(']');
-      if (f == std::string::npos) return false;
-      vers.hote = autorite.substr(1, f - 1);
-      if (f + 1 < autorite.size()) {
-        if (autorite[f + 1] != ':') return false;
-        vers.port = std::atoi(autorite.c_str() + f + 2);
-      }
-    } else if (const std::size_t c = autorite.rfind(':'); c != std::string::npos) {
-      vers.hote = autorite.substr(0, c);
-      vers.port = std::atoi(autorite.c_str() + c + 1);
-    } else {
-      vers.hote = autorite;
-    }
-    return vers.port > 0 && vers.port < 65536 && !vers.hote.empty();
-  }
-  if (location.rfind("//", 0) == 0) return suivante(depuis, (depuis.https ? "https:" : "http:") + location, vers);
-  if (!location.empty() && location[0] == '/') {
-    vers.chemin = location;
-    return true;
-  }
-  // Relative to the current path's folder.
-  std::string base = depuis.chemin.substr(0, depuis.chemin.find('?'));
-  base.erase(base.rfind('/') + 1);
-  vers.chemin = base + location;
-  return true;
-}
-
 }  // namespace
 
 struct ClientWinHttp::Poignees {
@@ -127,106 +80,86 @@ void ClientWinHttp::stop() {
 
 bool ClientWinHttp::Get(const std::string& chemin, const httplib::Headers& entetes, httplib::ResponseHandler surReponse,
                         httplib::ContentReceiver surOctets) {
-  Cible cible{https_, hote_, port_, chemin};
-  const std::string hoteOrigine = hote_;
   std::string agent = "Tovelisk";
   for (const auto& [k, v] : entetes) {
     if (memeNom(k, "User-Agent")) agent = v;
   }
-  // A server may redirect; past this many hops the request fails.
-  for (int saut = 0; saut < 20; ++saut) {
-    {
-      std::lock_guard<std::mutex> l(m_);
-      if (arrete_) return false;
-      if (poignees_) poignees_->fermer();
-      poignees_ = std::make_unique<Poignees>();
-      Poignees& p = *poignees_;
-      if (!proxy_.empty()) {
-        const std::wstring proxy = large(proxy_);
-        p.session = WinHttpOpen(large(agent).c_str(), WINHTTP_ACCESS_TYPE_NAMED_PROXY, proxy.c_str(), L"<local>", 0);
-      } else {
-        p.session = WinHttpOpen(large(agent).c_str(), WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY, WINHTTP_NO_PROXY_NAME,
+  {
+    std::lock_guard<std::mutex> l(m_);
+    if (arrete_) return false;
+    poignees_ = std::make_unique<Poignees>();
+    Poignees& p = *poignees_;
+    if (!proxy_.empty()) {
+      const std::wstring proxy = large(proxy_);
+      p.session = WinHttpOpen(large(agent).c_str(), WINHTTP_ACCESS_TYPE_NAMED_PROXY, proxy.c_str(), L"<local>", 0);
+    } else {
+      p.session = WinHttpOpen(large(agent).c_str(), WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY, WINHTTP_NO_PROXY_NAME,
+                              WINHTTP_NO_PROXY_BYPASS, 0);
+      // Before Windows 8.1: the proxy set for WinHTTP.
+      if (!p.session) {
+        p.session = WinHttpOpen(large(agent).c_str(), WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
                                 WINHTTP_NO_PROXY_BYPASS, 0);
-        // Before Windows 8.1: the proxy set for WinHTTP.
-        if (!p.session) {
-          p.session = WinHttpOpen(large(agent).c_str(), WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
-                                  WINHTTP_NO_PROXY_BYPASS, 0);
-        }
-      }
-      if (!p.session) return false;
-      WinHttpSetTimeouts(p.session, connexionMs_, connexionMs_, ecritureMs_, lectureMs_);
-      p.connexion = WinHttpConnect(p.session, large(cible.hote).c_str(), static_cast<INTERNET_PORT>(cible.port), 0);
-      if (!p.connexion) return false;
-      p.requete = WinHttpOpenRequest(p.connexion, L"GET", large(cible.chemin).c_str(), nullptr, WINHTTP_NO_REFERER,
-                                     WINHTTP_DEFAULT_ACCEPT_TYPES,
-                                     WINHTTP_FLAG_ESCAPE_DISABLE | WINHTTP_FLAG_ESCAPE_DISABLE_QUERY |
-                                         (cible.https ? WINHTTP_FLAG_SECURE : 0));
-      if (!p.requete) return false;
-      // No cookie store; redirects are followed here, where each hop is checked.
-      DWORD sans = WINHTTP_DISABLE_COOKIES | WINHTTP_DISABLE_REDIRECTS | WINHTTP_DISABLE_KEEP_ALIVE;
-      WinHttpSetOption(p.requete, WINHTTP_OPTION_DISABLE_FEATURE, &sans, sizeof sans);
-      if (!proxyUtilisateur_.empty()) {
-        const std::wstring u = large(proxyUtilisateur_), m = large(proxyMotDePasse_);
-        WinHttpSetOption(p.requete, WINHTTP_OPTION_PROXY_USERNAME, const_cast<wchar_t*>(u.c_str()),
-                         static_cast<DWORD>(u.size()));
-        WinHttpSetOption(p.requete, WINHTTP_OPTION_PROXY_PASSWORD, const_cast<wchar_t*>(m.c_str()),
-                         static_cast<DWORD>(m.size()));
-      }
-      // One request per connection, said as the other client says it.
-      std::string lignes = "Connection: close\r\n";
-      for (const auto& [k, v] : entetes) {
-        // The key goes only to the configured service's own host.
-        if (memeNom(k, "X-Authorization") && cible.hote != hoteOrigine) continue;
-        lignes += k + ": " + v + "\r\n";
-      }
-      const std::wstring w = octets(lignes);
-      if (!w.empty()) {
-        WinHttpAddRequestHeaders(p.requete, w.c_str(), static_cast<DWORD>(w.size()),
-                                 WINHTTP_ADDREQ_FLAG_ADD | WINHTTP_ADDREQ_FLAG_REPLACE);
       }
     }
-    // The handle is only read from here on; stop() may close it under us,
-    // which makes the blocked call fail.
-    HINTERNET requete = poignees_->requete;
-    if (!WinHttpSendRequest(requete, WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA, 0, 0, 0) ||
-        !WinHttpReceiveResponse(requete, nullptr)) {
-      return false;
+    if (!p.session) return false;
+    WinHttpSetTimeouts(p.session, connexionMs_, connexionMs_, ecritureMs_, lectureMs_);
+    p.connexion = WinHttpConnect(p.session, large(hote_).c_str(), static_cast<INTERNET_PORT>(port_), 0);
+    if (!p.connexion) return false;
+    p.requete = WinHttpOpenRequest(p.connexion, L"GET", large(chemin).c_str(), nullptr, WINHTTP_NO_REFERER,
+                                   WINHTTP_DEFAULT_ACCEPT_TYPES,
+                                   WINHTTP_FLAG_ESCAPE_DISABLE | WINHTTP_FLAG_ESCAPE_DISABLE_QUERY |
+                                       (https_ ? WINHTTP_FLAG_SECURE : 0));
+    if (!p.requete) return false;
+    // No cookie store; redirects are the caller's, who checks each hop.
+    DWORD sans = WINHTTP_DISABLE_COOKIES | WINHTTP_DISABLE_REDIRECTS | WINHTTP_DISABLE_KEEP_ALIVE;
+    WinHttpSetOption(p.requete, WINHTTP_OPTION_DISABLE_FEATURE, &sans, sizeof sans);
+    if (!proxyUtilisateur_.empty()) {
+      const std::wstring u = large(proxyUtilisateur_), m = large(proxyMotDePasse_);
+      WinHttpSetOption(p.requete, WINHTTP_OPTION_PROXY_USERNAME, const_cast<wchar_t*>(u.c_str()),
+                       static_cast<DWORD>(u.size()));
+      WinHttpSetOption(p.requete, WINHTTP_OPTION_PROXY_PASSWORD, const_cast<wchar_t*>(m.c_str()),
+                       static_cast<DWORD>(m.size()));
     }
-    DWORD statut = 0, taille = sizeof statut;
-    if (!WinHttpQueryHeaders(requete, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
-                             WINHTTP_HEADER_NAME_BY_INDEX, &statut, &taille, WINHTTP_NO_HEADER_INDEX)) {
-      return false;
-    }
-    const bool redirection = statut == 301 || statut == 302 || statut == 303 || statut == 307 || statut == 308;
-    const std::string location = etroit(entete(requete, WINHTTP_QUERY_LOCATION));
-    if (suivre_ && redirection && !location.empty()) {
-      Cible vers;
-      // Never from an encrypted origin to a clear one.
-      if (!suivante(cible, location, vers) || (cible.https && !vers.https)) return false;
-      cible = vers;
-      continue;
-    }
-
-    httplib::Response rep;
-    rep.status = static_cast<int>(statut);
-    const std::string type = etroit(entete(requete, WINHTTP_QUERY_CONTENT_TYPE));
-    if (!type.empty()) rep.set_header("Content-Type", type);
-    if (surReponse && !surReponse(rep)) return false;
-    std::vector<char> tampon(64 * 1024);
-    for (;;) {
-      // What has arrived, without waiting to fill the buffer: the body is
-      // passed on as it comes.
-      DWORD pret = 0, lus = 0;
-      if (!WinHttpQueryDataAvailable(requete, &pret)) return false;
-      if (pret == 0) return true;
-      if (!WinHttpReadData(requete, tampon.data(), std::min<DWORD>(pret, static_cast<DWORD>(tampon.size())), &lus)) {
-        return false;
-      }
-      if (lus == 0) return true;
-      if (surOctets && !surOctets(tampon.data(), lus)) return false;
-    }
+    // One request per connection, said as the other client says it.
+    std::string lignes = "Connection: close\r\n";
+    for (const auto& [k, v] : entetes) lignes += k + ": " + v + "\r\n";
+    const std::wstring w = octets(lignes);
+    WinHttpAddRequestHeaders(p.requete, w.c_str(), static_cast<DWORD>(w.size()),
+                             WINHTTP_ADDREQ_FLAG_ADD | WINHTTP_ADDREQ_FLAG_REPLACE);
   }
-  return false;
+  // The handle is only read from here on; stop() may close it under us,
+  // which makes the blocked call fail.
+  HINTERNET requete = poignees_->requete;
+  if (!WinHttpSendRequest(requete, WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA, 0, 0, 0) ||
+      !WinHttpReceiveResponse(requete, nullptr)) {
+    return false;
+  }
+  DWORD statut = 0, taille = sizeof statut;
+  if (!WinHttpQueryHeaders(requete, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
+                           WINHTTP_HEADER_NAME_BY_INDEX, &statut, &taille, WINHTTP_NO_HEADER_INDEX)) {
+    return false;
+  }
+
+  httplib::Response rep;
+  rep.status = static_cast<int>(statut);
+  const std::string type = etroit(entete(requete, WINHTTP_QUERY_CONTENT_TYPE));
+  if (!type.empty()) rep.set_header("Content-Type", type);
+  const std::string location = etroit(entete(requete, WINHTTP_QUERY_LOCATION));
+  if (!location.empty()) rep.set_header("Location", location);
+  if (surReponse && !surReponse(rep)) return false;
+  std::vector<char> tampon(64 * 1024);
+  for (;;) {
+    // What has arrived, without waiting to fill the buffer: the body is
+    // passed on as it comes.
+    DWORD pret = 0, lus = 0;
+    if (!WinHttpQueryDataAvailable(requete, &pret)) return false;
+    if (pret == 0) return true;
+    if (!WinHttpReadData(requete, tampon.data(), std::min<DWORD>(pret, static_cast<DWORD>(tampon.size())), &lus)) {
+      return false;
+    }
+    if (lus == 0) return true;
+    if (surOctets && !surOctets(tampon.data(), lus)) return false;
+  }
 }
 
 }  // namespace hote

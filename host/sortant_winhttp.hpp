@@ -24,7 +24,7 @@ class ClientWinHttp {
   void set_write_timeout(time_t sec, time_t usec = 0) { ecritureMs_ = ms(sec, usec); }
   void set_keep_alive(bool) {}  // one request per client
   void set_url_encode(bool) {}  // paths are always sent as given, already escaped
-  void set_follow_location(bool suivre) { suivre_ = suivre; }
+  void set_follow_location(bool) {}  // redirects are always the caller's
   void set_proxy(const std::string& hote, int port) { proxy_ = hote + ":" + std::to_string(port); }
   void set_proxy_basic_auth(const std::string& utilisateur, const std::string& motDePasse) {
     proxyUtilisateur_ = utilisateur;
@@ -46,7 +46,6 @@ class ClientWinHttp {
   int port_;
   bool https_;
   int connexionMs_ = 15000, lectureMs_ = 15000, ecritureMs_ = 15000;
-  bool suivre_ = false;
   std::string proxy_, proxyUtilisateur_, proxyMotDePasse_;
   std::mutex m_;
   bool arrete_ = false;

@@ -123,8 +123,34 @@ longest_first() {
 node_files() { find "$@" -type f \( -name '*.test.mjs' -o -name '*.test.cjs' -o -name '*.test.js' \) 2>/dev/null | sort; }
 
 # The sanitized engine suite (scripts/sanitize.sh) builds its own tree: started
-# first, so that it has the most time to use.
+# first, so that it has the most time to use, at the lowest priority.
 start_bg sanitize nice -n 19 bash scripts/sanitize.sh
+
+# The Windows host under Wine. Its tools (scripts/setup-windows.sh), its
+# cross-build and a throwaway Wine prefix are made in the background, at low
+# priority (above the sanitized suite's, which is needed only at the end),
+# while the other suites run; its tests (the host test files, run against
+# tovelisk.exe) come after the browser tests, one file at a time.
+windows_prefixe=$(mktemp -d "${TMPDIR:-/tmp}/qv-wine-XXXXXX")
+windows_preparer() {
+  renice -n 10 "$BASHPID" >/dev/null
+  bash scripts/setup-windows.sh && make --no-print-directory windows-only BUILD="$B" &&
+    WINEPREFIX=$windows_prefixe WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml=' DISPLAY='' \
+      /usr/lib/wine/wine64 wineboot -i && WINEPREFIX=$windows_prefixe /usr/lib/wine/wineserver -w
+}
+start_bg windows-build windows_preparer
+windows_tests() {
+  echo "== windows build"
+  if wait_bg windows-build; then
+    mapfile -t hote < <(node_files tests/host)
+    WINEPREFIX=$windows_prefixe QV_HOTE_WINDOWS=$B/windows/bin/tovelisk.exe \
+      run_files windows 1 "${hote[@]}"
+    WINEPREFIX=$windows_prefixe /usr/lib/wine/wineserver -k 2>/dev/null
+  else
+    echo "windows set-up or build failed: $logs/windows-build.log"; broken+=("windows build")
+  fi
+  rm -rf "$windows_prefixe"
+}
 
 run_suite engine gtest "$B/bin/engine_tests" --gtest_brief=1
 
@@ -153,22 +179,7 @@ fi
 mapfile -t browser < <(node_files tests/host tests/browser)
 [ ${#browser[@]} -gt 0 ] && run_files browser "${QV_TEST_JOBS:-2}" "${browser[@]}"
 
-# The Windows host under Wine, when `make windows` has set up its tools: the
-# same host tests, in a throwaway Wine prefix, after bringing the executable
-# up to date.
-if [ -x /usr/lib/wine/wine64 ] && command -v x86_64-w64-mingw32-g++-posix >/dev/null && [ -f "$B/windows/httplib/httplib.h" ]; then
-  echo "== windows build"
-  if make --no-print-directory windows-only BUILD="$B" >"$logs/windows-build.log" 2>&1; then
-    prefixe=$(mktemp -d /tmp/qv-wine-XXXXXX)
-    mapfile -t hote < <(node_files tests/host)
-    WINEPREFIX=$prefixe QV_HOTE_WINDOWS=$B/windows/bin/tovelisk.exe \
-      run_files windows 1 "${hote[@]}"
-    WINEPREFIX=$prefixe /usr/lib/wine/wineserver -k 2>/dev/null
-    rm -rf "$prefixe"
-  else
-    echo "windows build failed: $logs/windows-build.log"; broken+=("windows build")
-  fi
-fi
+windows_tests
 
 finish_bg sanitize gtest
 

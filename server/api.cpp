@@ -278,7 +278,14 @@ class Routes {
       default:
         break;
     }
-    repondreJson(res, 200, json{{"ok", true}, {"rev", r.rev}, {"revs", r.revs}}.dump());
+    // Written by hand: the names were checked against [A-Za-z0-9_] above.
+    std::string o = "{\"ok\":true,\"rev\":" + std::to_string(r.rev) + ",\"revs\":{";
+    for (const auto& [nom, rev] : r.revs) {
+      if (o.back() != '{') o += ',';
+      o += '"' + nom + "\":" + std::to_string(rev);
+    }
+    o += "}}";
+    repondreJson(res, 200, o);
   }
 
   void donneesEffacer(const httplib::Request& req, httplib::Response& res) {

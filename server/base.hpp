@@ -3,6 +3,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -47,6 +48,7 @@ class Connexion {
   virtual void debutLecture() = 0;
   // A write transaction: on SQLite it holds the database's write lock at once.
   virtual void debutEcriture() = 0;
+  virtual bool enTransaction() = 0;
   virtual void valider() = 0;
   virtual void annuler() = 0;
   // Inside a write transaction: waits until no other transaction of any
@@ -64,12 +66,18 @@ class Base {
   // Creates the tables when missing; safe when several processes start at once.
   virtual void preparerSchema(Connexion& c) = 0;
   virtual std::string description() const = 0;
+  // True when one process owns the store and its writes are best made by one
+  // connection (see Ecrivain); false when writers run side by side.
+  virtual bool ecrivainUnique() const { return false; }
 };
 
 std::unique_ptr<Base> baseSqlite(const std::string& fichier);
 std::unique_ptr<Base> basePostgres(const std::string& url);
 
 // Connections lent to one request at a time; at most `maximum` open at once.
+// When all are lent, requests wait in arrival order and each connection given
+// back goes to the oldest of them: a request that arrives later never takes
+// it first, so no request waits behind an unbounded number of others.
 class Reserve {
  public:
   Reserve(Base& base, std::size_t maximum) : base_(base), maximum_(maximum) {}
@@ -90,13 +98,19 @@ class Reserve {
   Pret prendre();
 
  private:
+  struct Attente {
+    std::condition_variable cv;
+    bool servie = false;
+    std::unique_ptr<Connexion> c;  // null: a place to open a new connection in
+  };
   void rendre(std::unique_ptr<Connexion> c);
+  Pret ouvrir();  // the place is already counted in ouvertes_
 
   Base& base_;
   std::size_t maximum_;
   std::mutex m_;
-  std::condition_variable cv_;
   std::vector<std::unique_ptr<Connexion>> libres_;
+  std::deque<Attente*> attente_;
   std::size_t ouvertes_ = 0;
 };
 

@@ -4,6 +4,8 @@
 #include <libpq-fe.h>
 
 #include <cstring>
+#include <string>
+#include <unordered_map>
 
 #include "base.hpp"
 
@@ -79,24 +81,31 @@ class ConnexionPg : public Connexion {
   ~ConnexionPg() override { PQfinish(pg_); }
 
   Lignes executer(const std::string& sql, const std::vector<Param>& params) override {
-    std::vector<std::string> textes;
-    textes.reserve(params.size());
-    for (const auto& p : params) textes.push_back(p.entier ? std::to_string(p.nombre) : p.texte);
-    std::vector<const char*> valeurs;
-    for (const auto& t : textes) valeurs.push_back(t.c_str());
-    PGresult* r = params.empty() ? PQexec(pg_, sql.c_str())
-                                 : PQexecParams(pg_, sql.c_str(), static_cast<int>(valeurs.size()), nullptr,
-                                                valeurs.data(), nullptr, nullptr, 0);
-    const auto st = PQresultStatus(r);
-    if (st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK) {
-      const char* e = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
-      std::string etat = e ? e : "08006";
-      std::string m = PQerrorMessage(pg_);
-      PQclear(r);
-      const bool passagere = etat.rfind("08", 0) == 0 || etat == "40001" || etat == "40P01" || etat == "57P01" ||
-                             PQstatus(pg_) != CONNECTION_OK;
-      throw ErreurBase(etat, passagere, m);
+    std::vector<std::string> nombres(params.size());
+    std::vector<const char*> valeurs(params.size());
+    for (std::size_t i = 0; i < params.size(); ++i) {
+      if (params[i].entier) {
+        nombres[i] = std::to_string(params[i].nombre);
+        valeurs[i] = nombres[i].c_str();
+      } else {
+        valeurs[i] = params[i].texte.c_str();
+      }
     }
+    PGresult* r = nullptr;
+    if (params.empty()) {
+      r = PQexec(pg_, sql.c_str());
+    } else {
+      // Statements with parameters are prepared once per connection: the
+      // server parses and plans each of them once instead of at every call.
+      auto it = preparees_.find(sql);
+      if (it == preparees_.end()) {
+        std::string nom = "q" + std::to_string(preparees_.size() + 1);
+        verifier(PQprepare(pg_, nom.c_str(), sql.c_str(), static_cast<int>(valeurs.size()), nullptr));
+        it = preparees_.emplace(sql, std::move(nom)).first;
+      }
+      r = PQexecPrepared(pg_, it->second.c_str(), static_cast<int>(valeurs.size()), valeurs.data(), nullptr, nullptr, 0);
+    }
+    verifier(r, false);
     Lignes lignes;
     const int n = PQntuples(r), k = PQnfields(r);
     lignes.reserve(n);
@@ -127,10 +136,27 @@ class ConnexionPg : public Connexion {
   void verrouiller(int domaine, long long cle) override {
     executer("SELECT pg_advisory_xact_lock($1::int, ($2::bigint % 2147483647)::int)", {domaine, cle});
   }
+  bool enTransaction() override { return PQtransactionStatus(pg_) != PQTRANS_IDLE; }
   bool saine() override { return PQstatus(pg_) == CONNECTION_OK && PQtransactionStatus(pg_) == PQTRANS_IDLE; }
 
  private:
+  // Throws on a failed result (and frees it); frees a good one when `liberer`.
+  void verifier(PGresult* r, bool liberer = true) {
+    const auto st = PQresultStatus(r);
+    if (st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK) {
+      const char* e = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+      std::string etat = e ? e : "08006";
+      std::string m = PQerrorMessage(pg_);
+      PQclear(r);
+      const bool passagere = etat.rfind("08", 0) == 0 || etat == "40001" || etat == "40P01" || etat == "57P01" ||
+                             PQstatus(pg_) != CONNECTION_OK;
+      throw ErreurBase(etat, passagere, m);
+    }
+    if (liberer) PQclear(r);
+  }
+
   PGconn* pg_ = nullptr;
+  std::unordered_map<std::string, std::string> preparees_;  // SQL -> name of its prepared statement
 };
 
 class BasePg : public Base {

@@ -1,9 +1,9 @@
-// SQLite in WAL mode: readers never wait for the writer, and one writer at a
-// time, queued here in the process rather than spinning on the file lock.
+// SQLite in WAL mode: readers never wait for the writer. Every write of the
+// process goes through one connection (Ecrivain), so writers never meet on
+// the file lock; the busy time-out is for another process on the same file.
 #include <sqlite3.h>
 
 #include <map>
-#include <mutex>
 
 #include "base.hpp"
 
@@ -59,15 +59,13 @@ CREATE TABLE IF NOT EXISTS pieces(
 CREATE INDEX IF NOT EXISTS pieces_racine ON pieces(client, racine);
 )";
 
-class ConnexionSqlite;
-
 class BaseSqlite : public Base {
  public:
   explicit BaseSqlite(std::string fichier) : fichier_(std::move(fichier)) {}
   std::unique_ptr<Connexion> ouvrir() override;
   void preparerSchema(Connexion& c) override;
   std::string description() const override { return "SQLite " + fichier_; }
-  std::mutex ecrivain;
+  bool ecrivainUnique() const override { return true; }
 
  private:
   std::string fichier_;
@@ -75,7 +73,7 @@ class BaseSqlite : public Base {
 
 class ConnexionSqlite : public Connexion {
  public:
-  ConnexionSqlite(BaseSqlite& base, const std::string& fichier) : base_(base) {
+  explicit ConnexionSqlite(const std::string& fichier) {
     if (sqlite3_open_v2(fichier.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK) {
       std::string m = db_ ? sqlite3_errmsg(db_) : "sqlite3_open";
@@ -87,13 +85,15 @@ class ConnexionSqlite : public Connexion {
     // tool) makes us wait rather than fail at once.
     sqlite3_busy_timeout(db_, 10000);
     executer("PRAGMA journal_mode=WAL");
-    // NORMAL in WAL mode: a committed transaction survives the process being
-    // killed; only a power cut can lose the last ones.
-    executer("PRAGMA synchronous=NORMAL");
+    // FULL: a commit returns once the log is flushed to the disk, so an
+    // acknowledged write survives a power cut as well as a killed process
+    // (NORMAL would lose the last commits to a power cut and hand their
+    // revisions out again). The writer commits writes in batches, so one
+    // flush serves many of them.
+    executer("PRAGMA synchronous=FULL");
     executer("PRAGMA foreign_keys=ON");
   }
   ~ConnexionSqlite() override {
-    if (verrou_) base_.ecrivain.unlock();
     for (auto& [_, s] : instructions_) sqlite3_finalize(s);
     sqlite3_close(db_);
   }
@@ -146,29 +146,18 @@ class ConnexionSqlite : public Connexion {
   Lignes executer(const std::string& sql) { return executer(sql, {}); }
 
   void debutLecture() override { executer("BEGIN"); }
-  void debutEcriture() override {
-    base_.ecrivain.lock();
-    verrou_ = true;
-    try {
-      executer("BEGIN IMMEDIATE");
-    } catch (...) {
-      liberer();
-      throw;
-    }
-  }
+  void debutEcriture() override { executer("BEGIN IMMEDIATE"); }
+  bool enTransaction() override { return !sqlite3_get_autocommit(db_); }
   void valider() override {
     try {
       executer("COMMIT");
     } catch (...) {
       if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-      liberer();
       throw;
     }
-    liberer();
   }
   void annuler() override {
     if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    liberer();
   }
   void verrouiller(int, long long) override {}
   bool saine() override { return db_ && sqlite3_get_autocommit(db_); }
@@ -183,12 +172,6 @@ class ConnexionSqlite : public Connexion {
   }
 
  private:
-  void liberer() {
-    if (verrou_) {
-      verrou_ = false;
-      base_.ecrivain.unlock();
-    }
-  }
   sqlite3_stmt* preparer(const std::string& sql) {
     auto it = instructions_.find(sql);
     if (it != instructions_.end()) return it->second;
@@ -200,13 +183,11 @@ class ConnexionSqlite : public Connexion {
     return s;
   }
 
-  BaseSqlite& base_;
   sqlite3* db_ = nullptr;
-  bool verrou_ = false;
   std::map<std::string, sqlite3_stmt*> instructions_;
 };
 
-std::unique_ptr<Connexion> BaseSqlite::ouvrir() { return std::make_unique<ConnexionSqlite>(*this, fichier_); }
+std::unique_ptr<Connexion> BaseSqlite::ouvrir() { return std::make_unique<ConnexionSqlite>(fichier_); }
 
 void BaseSqlite::preparerSchema(Connexion& c) {
   auto& s = static_cast<ConnexionSqlite&>(c);

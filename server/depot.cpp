@@ -1,5 +1,9 @@
 #include "depot.hpp"
 
+#include <iterator>
+#include <string>
+#include <vector>
+
 #include <nlohmann/json.hpp>
 
 namespace serveur {
@@ -7,6 +11,10 @@ namespace serveur {
 namespace {
 
 long long entier(const Valeur& v) { return v ? std::stoll(*v) : 0; }
+
+// Writes committed together at most: enough for every client of a busy
+// server to be served by the next commit.
+constexpr std::size_t kLotMax = 256;
 
 // Takes the account's row lock (PostgreSQL) inside a write transaction, so
 // that the writes of one account run one after the other in every process.
@@ -24,6 +32,43 @@ std::optional<std::pair<std::string, std::string>> idemLu(Connexion& c, const Id
   return std::make_pair(r[0][0].value_or(""), r[0][1].value_or(""));
 }
 
+// Fields stored under one revision, several rows to a statement (a few
+// statement shapes only, so that each is prepared once per connection).
+void ecrireChamps(Connexion& c, long long client, long long rev, const std::vector<ChampEcrit>& champs) {
+  static constexpr std::size_t kTailles[] = {64, 16, 4, 2, 1};
+  static const auto kTextes = [] {
+    std::vector<std::string> t;
+    for (const std::size_t n : kTailles) {
+      std::string sql = "INSERT INTO champs(client, doc, champ, valeur, rev) VALUES";
+      for (std::size_t k = 0; k < n; ++k) {
+        const std::size_t p = 3 + 3 * k;
+        sql += (k ? ", ($1, $" : "($1, $") + std::to_string(p) + ", $" + std::to_string(p + 1) + ", $" +
+               std::to_string(p + 2) + ", $2)";
+      }
+      sql += " ON CONFLICT(client, doc, champ) DO UPDATE SET valeur = excluded.valeur, rev = excluded.rev";
+      t.push_back(std::move(sql));
+    }
+    return t;
+  }();
+  std::vector<Param> params;
+  std::size_t i = 0;
+  for (std::size_t forme = 0; forme < std::size(kTailles); ++forme) {
+    const std::size_t n = kTailles[forme];
+    while (champs.size() - i >= n) {
+      params.clear();
+      params.reserve(2 + 3 * n);
+      params.emplace_back(client);
+      params.emplace_back(rev);
+      for (std::size_t k = 0; k < n; ++k, ++i) {
+        params.emplace_back(champs[i].doc);
+        params.emplace_back(champs[i].champ);
+        params.emplace_back(champs[i].valeur);
+      }
+      c.executer(kTextes[forme], params);
+    }
+  }
+}
+
 void idemNote(Connexion& c, const Idem& i, const std::string& resultat, long long maintenant) {
   c.executer("INSERT INTO idempotence(portee, cle, empreinte, resultat, cree) VALUES($1, $2, $3, $4, $5)",
              {i.portee, i.cle, i.empreinte, resultat, maintenant});
@@ -32,8 +77,11 @@ void idemNote(Connexion& c, const Idem& i, const std::string& resultat, long lon
 }  // namespace
 
 Depot::Depot(std::unique_ptr<Base> base, std::size_t connexions) : base_(std::move(base)), reserve_(*base_, connexions) {
-  auto c = reserve_.prendre();
-  base_->preparerSchema(*c);
+  {
+    auto c = reserve_.prendre();
+    base_->preparerSchema(*c);
+  }
+  if (base_->ecrivainUnique()) ecrivain_ = std::make_unique<Ecrivain>(base_->ouvrir(), kLotMax);
 }
 
 Inscription Depot::creerCompte(const NouveauCompte& n, long long maintenant, const std::optional<Idem>& idem) {
@@ -129,75 +177,63 @@ void Depot::oublierEchecs(const std::string& cle) {
 }
 
 Issue Depot::lire(long long client, long long depuis, Lecture& sortie) {
-  return transaction(false, [&](Connexion& c, bool&) {
-    auto r = c.executer("SELECT rev FROM comptes WHERE client = $1", {client});
-    sortie.rev = r.empty() ? 0 : entier(r[0][0]);
-    if (depuis > sortie.rev) return Issue::future;
-    auto champs = c.executer(
-        "SELECT doc, champ, valeur, rev FROM champs WHERE client = $1 AND rev > $2 ORDER BY rev, doc, champ",
-        {client, depuis});
-    sortie.champs.reserve(champs.size());
-    for (auto& l : champs) {
-      sortie.champs.push_back({std::move(*l[0]), std::move(*l[1]), std::move(*l[2]), entier(l[3])});
-    }
-    return Issue::ok;
-  });
+  // One statement sees one snapshot on both engines: the account's revision
+  // and the fields written after `depuis` always agree, with no transaction
+  // to open and close around them.
+  auto c = reserve_.prendre();
+  auto lignes = c->executer(
+      "SELECT c.rev, f.doc, f.champ, f.valeur, f.rev FROM comptes c "
+      "LEFT JOIN champs f ON f.client = c.client AND f.rev > $2 "
+      "WHERE c.client = $1 ORDER BY f.rev, f.doc, f.champ",
+      {client, depuis});
+  sortie.rev = lignes.empty() ? 0 : entier(lignes[0][0]);
+  if (depuis > sortie.rev) return Issue::future;
+  sortie.champs.reserve(lignes.size());
+  for (auto& l : lignes) {
+    if (!l[1]) continue;  // the account's row alone: no field after `depuis`
+    sortie.champs.push_back({std::move(*l[1]), std::move(*l[2]), std::move(*l[3]), entier(l[4])});
+  }
+  return Issue::ok;
 }
 
 Ecriture Depot::ecrire(long long client, long long base, const std::vector<ChampEcrit>& champs,
                        const std::optional<Idem>& idem, long long maintenant) {
   return transaction(true, [&](Connexion& c, bool& defaire) {
     Ecriture res;
-    const auto actuelle = verrouillerCompte(c, client);
+    // Taking the next revision takes the account's row lock too, so that the
+    // writes of one account run one after the other in every process; a write
+    // refused below rolls it back, and the revision stays free.
+    auto pris = c.executer("UPDATE comptes SET rev = rev + 1 WHERE client = $1 RETURNING rev", {client});
+    const std::optional<long long> actuelle =
+        pris.empty() ? std::nullopt : std::optional<long long>(entier(pris[0][0]) - 1);
     res.rev = actuelle.value_or(0);
+    const auto sansEcrire = [&](Issue i) {
+      defaire = true;
+      res.issue = i;
+      return res;
+    };
     if (idem) {
       if (auto lu = idemLu(c, *idem)) {
-        defaire = true;
-        if (lu->first != idem->empreinte) {
-          res.issue = Issue::idemAutre;
-          return res;
-        }
+        if (lu->first != idem->empreinte) return sansEcrire(Issue::idemAutre);
         auto j = nlohmann::json::parse(lu->second);
-        res.issue = Issue::rejeu;
         res.rev = j.value("rev", 0LL);
         res.revs = j.value("revs", std::map<std::string, long long>{});
-        return res;
+        return sansEcrire(Issue::rejeu);
       }
     }
-    if (!actuelle || base > *actuelle) {
-      defaire = true;
-      res.issue = Issue::future;
-      return res;
-    }
+    if (!actuelle || base > *actuelle) return sansEcrire(Issue::future);
     for (const auto& ch : champs) {
       if (!ch.revLue) continue;
-      if (*ch.revLue > *actuelle) {
-        defaire = true;
-        res.issue = Issue::future;
-        return res;
-      }
+      if (*ch.revLue > *actuelle) return sansEcrire(Issue::future);
       auto r = c.executer("SELECT rev FROM champs WHERE client = $1 AND doc = $2 AND champ = $3",
                           {client, ch.doc, ch.champ});
-      if (!r.empty() && entier(r[0][0]) > *ch.revLue) {
-        defaire = true;
-        res.issue = Issue::conflit;
-        return res;
-      }
+      if (!r.empty() && entier(r[0][0]) > *ch.revLue) return sansEcrire(Issue::conflit);
     }
-    if (champs.empty()) {
-      defaire = true;
-      return res;
-    }
+    if (champs.empty()) return sansEcrire(Issue::ok);
     // One new revision for the whole write: its fields appear together or not at all.
-    const long long rev = entier(
-        c.executer("UPDATE comptes SET rev = rev + 1 WHERE client = $1 RETURNING rev", {client})[0][0]);
-    for (const auto& ch : champs) {
-      c.executer(
-          "INSERT INTO champs(client, doc, champ, valeur, rev) VALUES($1, $2, $3, $4, $5) "
-          "ON CONFLICT(client, doc, champ) DO UPDATE SET valeur = excluded.valeur, rev = excluded.rev",
-          {client, ch.doc, ch.champ, ch.valeur, rev});
-      res.revs[ch.doc + "." + ch.champ] = rev;
-    }
+    const long long rev = *actuelle + 1;
+    ecrireChamps(c, client, rev, champs);
+    for (const auto& ch : champs) res.revs[ch.doc + "." + ch.champ] = rev;
     res.rev = rev;
     if (idem) idemNote(c, *idem, nlohmann::json{{"rev", rev}, {"revs", res.revs}}.dump(), maintenant);
     return res;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base.hpp"
+#include "ecrivain.hpp"
 
 namespace serveur {
 
@@ -120,9 +121,20 @@ class Depot {
   PieceIssue changerEtat(long long client, const std::string& numero, const std::string& etat, const std::string& le);
 
  private:
-  // Runs f(connexion, defaire) in one transaction; `defaire` set by f rolls it back.
+  // Runs f(connexion, defaire) in one transaction; `defaire` set by f rolls it
+  // back. On a store with one writer, writes go to it (and may share a
+  // database transaction with others, each under its own savepoint).
   template <class F>
   auto transaction(bool ecriture, F&& f) {
+    if (ecriture && ecrivain_) {
+      std::optional<decltype(f(std::declval<Connexion&>(), std::declval<bool&>()))> r;
+      ecrivain_->ecrire([&](Connexion& c) {
+        bool defaire = false;
+        r.emplace(f(c, defaire));
+        return defaire;
+      });
+      return std::move(*r);
+    }
     auto c = reserve_.prendre();
     if (ecriture) {
       c->debutEcriture();
@@ -146,6 +158,7 @@ class Depot {
 
   std::unique_ptr<Base> base_;
   Reserve reserve_;
+  std::unique_ptr<Ecrivain> ecrivain_;
 };
 
 }  // namespace serveur

@@ -54,7 +54,8 @@ int main(int argc, char** argv) {
       std::filesystem::create_directories(r->dossier);
       ::chmod(r->dossier.c_str(), 0700);
       const auto fichier = (std::filesystem::path(r->dossier) / "tovelisk.sqlite").string();
-      depot = std::make_unique<Depot>(baseSqlite(fichier), r->connexions ? r->connexions : r->fils);
+      // Readers only: every write goes through the store's one writer connection.
+      depot = std::make_unique<Depot>(baseSqlite(fichier), r->connexions ? r->connexions : 16);
     } else {
       depot = std::make_unique<Depot>(basePostgres(r->postgres), r->connexions ? r->connexions : 16);
     }
@@ -82,6 +83,11 @@ int main(int argc, char** argv) {
   } else {
     svr = std::make_unique<httplib::Server>();
   }
+  // The library serves each connection on one thread from its first request
+  // to its close, idle keep-alive time included: a connection beyond the
+  // thread count waits for another to close. So the count follows the
+  // clients, not the cores: the thread of an idle connection costs memory,
+  // not processor time.
   const int fils = r->fils;
   svr->new_task_queue = [fils] { return new httplib::ThreadPool(static_cast<size_t>(fils)); };
   svr->set_keep_alive_max_count(1000);
@@ -93,10 +99,12 @@ int main(int argc, char** argv) {
   // started by mistake on the same port must fail, not share the traffic.
   // TCP_NODELAY is inherited by accepted connections: an answer's headers and
   // body leave at once instead of waiting for the peer's delayed acknowledgement.
-  svr->set_socket_options([](socket_t s) {
+  socket_t ecoute = INVALID_SOCKET;
+  svr->set_socket_options([&ecoute](socket_t s) {
     int oui = 1;
     ::setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &oui, sizeof oui);
     ::setsockopt(s, IPPROTO_TCP, TCP_NODELAY, &oui, sizeof oui);
+    ecoute = s;
   });
   installerApi(*svr, *depot, *r);
 
@@ -110,6 +118,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tovelisk-serveur : impossible d'écouter sur %s:%d\n", r->hote.c_str(), r->port);
     return 1;
   }
+  // The library listens with a queue of 5 pending connections. Clients
+  // reconnect all the time (a connection is closed after 1,000 requests or
+  // 10 s idle); past 5 at once the system drops their opening packet and the
+  // client waits a second before trying again. Listening again on the same
+  // socket only lengthens its queue.
+  if (ecoute != INVALID_SOCKET) ::listen(ecoute, SOMAXCONN);
   const std::string schema = r->certificat.empty() ? "http" : "https";
   const std::string hote = r->hote.find(':') != std::string::npos ? "[" + r->hote + "]" : r->hote;
   std::fprintf(stderr, "tovelisk-serveur : %s ; mots de passe : %s\n", depot->description().c_str(),

@@ -16,7 +16,7 @@ const char* kAide =
     "  --cgv FICHIER       page servie en /cgv.html\n"
     "  --max-body OCTETS   taille maximale d'une requête (16 Mio)\n"
     "  --threads N         connexions servies à la fois (256)\n"
-    "  --db-connections N  connexions à la base (SQLite : N fils ; PostgreSQL : 16)\n"
+    "  --db-connections N  connexions à la base (16 ; SQLite : en lecture, plus une qui écrit)\n"
     "  --time-zone ZONE    fuseau horaire de l'année des numéros de pièces (Europe/Paris)\n";
 
 bool estBoucle(const std::string& hote) {

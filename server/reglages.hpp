@@ -18,7 +18,7 @@ struct Reglages {
   std::string cgv;                    // file served as /cgv.html
   std::size_t corpsMax = 16u << 20;   // bytes of one request body
   int fils = 256;                     // connections served at once
-  int connexions = 0;                 // database connections (0: by engine)
+  int connexions = 0;                 // database connections (0: 16; SQLite: readers)
   std::string fuseau = "Europe/Paris";  // time zone that gives the year of a number
 };
 

@@ -1,14 +1,18 @@
 // Strips of membrane: how the floor is covered and in which direction, the
 // horizontal bands of the walls, the allowances, and the membrane to buy.
-// Pure functions over plain inputs; calcul_suite.cpp reads them from the
-// record and the measured part of the result.
+// Pure functions over plain inputs; calcul_suite.cpp takes them from the typed
+// record and the measured part of the result. The readers of `calcul` as JSON
+// stay for the steps that are given the result as data.
 #pragma once
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "elements.hpp"
+#include "forme.hpp"
 #include "json.hpp"
 #include "profil.hpp"
+#include "releve.hpp"
 
 namespace qv {
 
@@ -23,6 +27,10 @@ struct CotesOccupes {
 // element layout resolved them (`calcul.placement`: per element null or
 // {plage}; `calcul.plages`: per bench {paroi}), and the safety step.
 CotesOccupes cotesOccupes(const Json& projet, const MarcheSecu& msec, const Json& placement, const Json& plages);
+// The same from the elements and their layout as the measurement resolved
+// them; sides only count on a pool measured as a rectangle (`pr.forme`).
+CotesOccupes cotesOccupes(const Profil& pr, const std::vector<Element>& elements, const MarcheSecu& msec,
+                          const Implantation& im);
 
 struct RegleSens {
   std::string statut;  // "fixe", "libre" or "doute"
@@ -106,6 +114,8 @@ ResultatMurs bandesMurs(const std::vector<PanMur>& pans, double W, double rec, d
 // A wall panel of the outline (`calcul.calep.pans`) with its height function,
 // its placement read once; `pr` must outlive the result.
 PanMur panMur(const Json& pan, const Profil& pr);
+// The same from the outline's panel.
+PanMur panMur(const PanContour& pan, const Profil& pr);
 
 // ---- Material list and totals -------------------------------------------------
 
@@ -115,6 +125,7 @@ struct LigneMesuree {
   bool item = false, ad = false, decoupe = false, forf = false, mask = false, zoneFond = false;
 };
 std::vector<LigneMesuree> lignesMesurees(const Json& lines);
+std::vector<LigneMesuree> lignesMesurees(const std::vector<LigneReleve>& lignes);
 
 // A riser and tread packing record of a straight or corner step, as the
 // elements give it: {esc, type "droit"|"angle", groupe, nl, lz, lg, lgMin, m2, nCm, nGi}.
@@ -129,6 +140,7 @@ struct Decoupe {
   int nCm = 0, nGi = 0;     // risers, treads
 };
 std::vector<Decoupe> decoupesDe(const Json& liste);
+std::vector<Decoupe> decoupesDe(const std::vector<DecoupeMarches>& liste);
 
 struct LigneMatiere {
   std::string label, formula;

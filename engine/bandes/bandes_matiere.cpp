@@ -7,6 +7,7 @@
 #include "arrondis.hpp"
 #include "bandes.hpp"
 #include "bandes_interne.hpp"
+#include "devis_json.hpp"
 #include "devis_saisie.hpp"
 #include "nombres.hpp"
 
@@ -48,6 +49,45 @@ std::vector<Decoupe> decoupesDe(const Json& liste) {
     d.m2 = fini(saisie::nombre(j, "m2"));
     d.nCm = static_cast<int>(saisie::nombre(j, "nCm"));
     d.nGi = static_cast<int>(saisie::nombre(j, "nGi"));
+    r.push_back(d);
+  }
+  return r;
+}
+
+// The same readings as the JSON ones above, from the lines and packings as measured.
+std::vector<LigneMesuree> lignesMesurees(const std::vector<LigneReleve>& lignes) {
+  std::vector<LigneMesuree> r;
+  r.reserve(lignes.size());
+  for (const auto& l : lignes) {
+    LigneMesuree m;
+    m.m2 = fini(l.m2);
+    m.zfond = l.aZfond ? fini(l.zfond) : 0;
+    m.item = l.item;
+    m.ad = l.ad;
+    m.decoupe = l.decoupe;
+    m.forf = l.forf;
+    m.mask = l.mask;
+    m.zoneFond = l.zoneFond;
+    r.push_back(m);
+  }
+  return r;
+}
+
+std::vector<Decoupe> decoupesDe(const std::vector<DecoupeMarches>& liste) {
+  std::vector<Decoupe> r;
+  r.reserve(liste.size());
+  for (const auto& j : liste) {
+    Decoupe d;
+    d.esc = j.esc;
+    d.angle = j.angle;
+    d.groupe = j.groupe;
+    d.nl = static_cast<int>(j.nl);
+    d.cap = fini(j.cap);
+    d.lg = fini(j.lg);
+    d.lgMin = fini(j.lgMin);
+    d.m2 = fini(j.m2);
+    d.nCm = j.nCm;
+    d.nGi = j.nGi;
     r.push_back(d);
   }
   return r;
@@ -161,7 +201,15 @@ ResultatMatiere calculerMatiere(const EntreesMatiere& e, const ResultatFond& fon
 
 Json matJson(const std::vector<LigneMatiere>& mat) {
   Json a = Json::array();
-  for (const auto& l : mat) a.push_back(Json{{"label", l.label}, {"formula", l.formula}, {"m2", l.m2}});
+  auto& v = a.get_ref<Json::array_t&>();
+  v.reserve(mat.size());
+  for (const auto& l : mat) {
+    Json& o = v.emplace_back(sortie::objet());
+    o.get_ref<Json::object_t&>().reserve(3);
+    sortie::poser(o, "label", l.label);
+    sortie::poser(o, "formula", l.formula);
+    sortie::poser(o, "m2", l.m2);
+  }
   return a;
 }
 

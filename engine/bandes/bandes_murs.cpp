@@ -67,4 +67,35 @@ PanMur panMur(const Json& pan, const Profil& pr) {
   return r;
 }
 
+// The same readings as from the panel's JSON (a figure that is not finite reads as 0).
+PanMur panMur(const PanContour& pan, const Profil& pr) {
+  constexpr double kPi = 3.14159265358979323846;
+  const double len = fini(pan.len);
+  PanMur r{len, nullptr};
+  switch (pan.sorte) {
+    case PanContour::Sorte::constante: {
+      const double h = fini(pan.h);
+      r.h = [h](double) { return h; };
+      break;
+    }
+    case PanContour::Sorte::lin:
+      r.h = [&pr](double s) { return pr.hp(0.0 + 1.0 * s); };
+      break;
+    case PanContour::Sorte::cos: {
+      const double A = fini(pan.A);
+      r.h = [&pr, A, len](double s) { return pr.hp(len > 0 ? A + A * qv::cosinus(2 * kPi * s / len) : A); };
+      break;
+    }
+    case PanContour::Sorte::ar: {
+      const double L = fini(pan.L);
+      r.h = [&pr, L, len](double s) {
+        double u = len > 0 ? 2 * s / len : 0;
+        return pr.hp(L * (u <= 1 ? u : 2 - u));
+      };
+      break;
+    }
+  }
+  return r;
+}
+
 }  // namespace qv

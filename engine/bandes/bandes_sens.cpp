@@ -53,6 +53,41 @@ CotesOccupes cotesOccupes(const Json& projet, const MarcheSecu& msec, const Json
   return r;
 }
 
+CotesOccupes cotesOccupes(const Profil& pr, const std::vector<Element>& elements, const MarcheSecu& msec,
+                          const Implantation& im) {
+  CotesOccupes r;
+  if (pr.forme != "rect") return r;
+  auto occuper = [&r](bool longueur) { (longueur ? r.longueur : r.largeur) = true; };
+  auto paroiDuBanc = [&](size_t i) -> const std::string* {
+    if (i >= im.placements.size() || !im.placements[i].attache) return nullptr;
+    const int k = im.placements[i].plage;
+    if (k < 0 || static_cast<size_t>(k) >= im.plages.size()) return nullptr;
+    return &im.plages[static_cast<size_t>(k)].paroi;
+  };
+  for (size_t i = 0; i < elements.size(); ++i) {
+    const Element& el = elements[i];
+    switch (el.type) {
+      case TypeElement::plage: occuper(surLongueur(el.cote.empty() ? "larg" : el.cote)); break;
+      case TypeElement::droitExt:
+      case TypeElement::romanExt: occuper(el.place.rfind("long", 0) == 0); break;
+      case TypeElement::droit:
+      case TypeElement::angle: {
+        const std::string* paroi = paroiDuBanc(i);
+        occuper(!paroi || paroi->empty() ? versLongueur(el.sens) : surLongueur(*paroi));
+        break;
+      }
+      case TypeElement::roman: occuper(versLongueur(el.sens)); break;
+      case TypeElement::poly: occuper(false); break;
+      default: break;
+    }
+  }
+  if (msec.active) {
+    if (msec.mb > 0) r.largeur = true;
+    if (msec.mg > 0 || msec.md > 0) r.longueur = true;
+  }
+  return r;
+}
+
 ReglesSens reglesSens(const std::string& statutMurs, const std::string& statutFond, const std::string& statutAd,
                       const CotesOccupes& cotes) {
   ReglesSens r;

@@ -11,61 +11,13 @@
 #include "nombres.hpp"
 #include "profil.hpp"
 #include "profil_diamant.hpp"
+#include "projet_lu.hpp"
 
 namespace qv {
 
 // ---- The run ---------------------------------------------------------------
 
 namespace {
-
-// Outline and depth figures beyond these are typing slips (a length in
-// centimetres); bounding them keeps the work of every step bounded while any
-// real pool keeps its exact figures.
-struct Borne {
-  const char* cle;
-  const char* nom;
-  double max;
-};
-const Borne kBornes[] = {
-    {"L", "Longueur", 500},           {"l", "Largeur", 500},
-    {"D", "Diamètre", 500},           {"P", "Périmètre", 2000},
-    {"S", "Surface au sol", 250000},  {"h1", "Hauteur petit bain", 100},
-    {"h2", "Hauteur grand bain", 100}, {"dT", "Profondeur totale au point bas", 100},
-    {"dD", "Profondeur de la pointe de diamant", 100},
-};
-
-const double kFigureLisible = 1e6;
-
-void bornerDimensions(Json& p, Releve& rel) {
-  for (const Borne& b : kBornes) {
-    if (!donne(p, b.cle)) continue;
-    double v = lireNombre(p[b.cle]);
-    if (std::fabs(v) <= b.max) continue;
-    double borne = v < 0 ? -b.max : b.max;
-    std::string unite = std::string(b.cle) == "S" ? " m²" : " m";
-    // A figure of seven digits or more is no slip of the unit: written out in
-    // full it would only bury the message (1e308 has 309 digits).
-    const std::string saisi = std::fabs(v) < kFigureLisible ? " de " + rel.f(v) + unite : std::string();
-    rel.avertir(std::string(b.nom) + saisi + " hors d’échelle : le calcul retient " + rel.f(borne) + unite +
-                " ; vérifiez l’unité.");
-    p[b.cle] = borne;
-  }
-}
-
-// Roll widths that cannot give strips.
-void controlerLaizes(double W, double Wf, double rec, Releve& rel) {
-  auto une = [&](double w, const std::string& zone) {
-    if (!(w > 0)) rel.avertir("Laize " + zone + " nulle : indiquez la largeur du rouleau.");
-    else if (w <= rec)
-      rel.avertir("Laize " + zone + " (" + rel.f(w) + " m) inférieure ou égale au recouvrement (" + rel.f(rec) +
-                  " m) : les lés ne peuvent pas se recouvrir.");
-  };
-  if (W == Wf) une(W, "des murs et du fond");
-  else {
-    une(W, "des murs");
-    une(Wf, "du fond");
-  }
-}
 
 // Numbers that are not finite anywhere in the answer become 0.
 bool assainir(Json& v) {
@@ -91,91 +43,53 @@ Json calculerSansGarde(const Json& projet, const OptionsCalcul& opts) {
   Releve rel;
   rel.lang = langue(opts.lang);
   rel.loc = opts.loc;
-  std::vector<std::string> avis;
-  Json p = projetDeTravail(projet, opts, &avis);
-  for (auto& a : avis) rel.avertir(a);
+  const Projet pj = lireProjet(projet, opts.loc);
+  const ResultatMesure rm = mesurer(pj, rel);
+  const Profil& pr = rm.pr;
+  const Diamant& dm = rm.dm;
+  const MarcheSecu& ms = rm.ms;
+  const Implantation& im = rm.im;
+  const std::vector<Element>& liste = pj.elements.liste;
+  const size_t nb = pj.elements.calcules;
+  const auto& hAuto = rm.hAuto;
+  const auto& jAuto = rm.jAuto;
 
-  // 1. Roll widths and laying allowances, in metres.
-  ChoixZone zMurs = choixZone(p, "murs"), zFond = choixZone(p, "fond");
-  double W = borner(lireTexte(zMurs.lz), -1e3, 1e3), Wf = borner(lireTexte(zFond.lz), -1e3, 1e3);
-  double rec = nombre(p, "recouv", 5) / 100, pied = nombre(p, "pied", 10) / 100;
-  double deb = nombre(p, "debFond", 0) / 100, acc = nombre(p, "accCm", 1) / 100;
-  bool meme = memeMembrane(zMurs, zFond);
-  controlerLaizes(W, Wf, rec, rel);
-
-  // 2. Floor profile and dimension checks.
-  Profil pr = lireProfil(p, rel);
-  Diamant dm = lireDiamant(p, pr);
-  MarcheSecu ms = lireMarcheSecu(p, pr);
-  controlerCotes(p, pr, dm, ms, rel);
-
-  // 3. Outline surfaces, with the diamond supplement.
-  Contour ct = surfacesContour(p, pr, rel);
-  supplementDiamant(p, pr, dm, rel);
-
-  // 4. Elements: placement, automatic heights and free sides, surfaces.
-  const Json& items = champ(p, "items");
-  Json liste = items.is_array() ? items : Json::array();
-  size_t nb = std::min(liste.size(), static_cast<size_t>(kElementsMax));
-  if (liste.size() > nb)
-    rel.avertir(rel.n(static_cast<double>(liste.size())) + " éléments : seuls les " + rel.n(kElementsMax) +
-                " premiers sont calculés.");
-  Implantation im = implanter(liste, nb, pr);
-  controlerPlacement(liste, nb, pr, im, rel);
-  auto hAuto = hauteursAuto(liste, nb, pr, im);
-  auto jAuto = jouesAuto(liste, nb, pr, im);
-  bool fondAD = fondAntiderapant(zFond.g, p);
-  ContexteElements cx{p, pr, im, hAuto, jAuto};
-  cx.W = W;
-  cx.Wf = Wf;
-  cx.rec = rec;
-  cx.memeMembrane = meme;
-  cx.adGirons = vrai(p, "adGirons", true);
-  cx.fondAD = fondAD;
-  cx.deduire = vrai(p, "deduire", true);
-  ResultatElements re = surfacesElements(liste, nb, cx, rel);
-
-  // 5. Width checks of the steps, then the safety step.
-  controlerTailles(liste, nb, pr, im, rel);
-  lignesMarcheSecu(pr, ms, cx.adGirons && !fondAD, rel);
-
-  // 6. Totals of the measured part; the second half completes the result.
+  // 6. The measured part of the result, with the places of what the second half writes.
   double net = 0, adNet = 0;
-  for (const auto& l : rel.lines) {
-    double m2 = l["m2"].get<double>();
-    net += m2;
-    if (vrai(l, "ad")) adNet += m2;
+  for (const auto& l : rm.lignes) {
+    net += l.m2;
+    if (l.ad) adNet += l.m2;
   }
   Json hA = Json::array(), jA = Json::array(), calepItems = Json::array();
   for (size_t i = 0; i < liste.size(); ++i) {
-    Json el = liste[i];
     bool dedans = i < nb;
     hA.push_back(dedans && hAuto[i] ? Json(*hAuto[i]) : Json(nullptr));
     jA.push_back(dedans && jAuto[i] ? Json(*jAuto[i]) : Json(nullptr));
+    calepItems.push_back(*liste[i].source);
+    Json& el = calepItems.back();
     if (el.is_object() && dedans) {
       if (hAuto[i]) el["H"] = *hAuto[i];
       if (jAuto[i]) el["joues"] = *jAuto[i];
     }
-    calepItems.push_back(std::move(el));
   }
   Json diamant = dm.demande ? (pr.forme == "ovale" ? Json("ovale") : Json(true)) : Json(false);
 
   Json c = Json::object();
-  c["lines"] = std::move(rel.lines);
+  c["lines"] = lignesJson(rm.lignes);
   c["net"] = net;
   c["adNet"] = adNet;
-  c["P"] = ct.P + re.P;
-  c["nAngles"] = ct.nAngles + re.nAngles;
+  c["P"] = rm.P;
+  c["nAngles"] = rm.nAngles;
   c["warns"] = std::move(rel.warns);
-  c["prof"] = profJson(p, pr, dm, ms);
-  c["W"] = W;
+  c["prof"] = profJson(pj.bassin, pr, dm, ms);
+  c["W"] = rm.W;
   c["mat"] = Json::array();
   c["fondSeams"] = 0;
   c["matLisse"] = 0;
   c["matAD"] = 0;
   c["matMurs"] = 0;
   c["matFond"] = 0;
-  c["sameMemb"] = meme;
+  c["sameMemb"] = pj.membranes.meme;
   c["rollsInfo"] = Json::array();
   c["rolls"] = 0;
   c["rollsN"] = 0;
@@ -185,13 +99,13 @@ Json calculerSansGarde(const Json& projet, const OptionsCalcul& opts) {
                     {"fondLes", Json::array()},
                     {"fondDet", Json::array()},
                     {"fondSens", "long"},
-                    {"pans", std::move(ct.pans)},
-                    {"W", W},
-                    {"Wf", Wf},
-                    {"rec", rec},
-                    {"pied", pied},
-                    {"acc", acc},
-                    {"deb", deb},
+                    {"pans", pansJson(rm.pans)},
+                    {"W", rm.W},
+                    {"Wf", rm.Wf},
+                    {"rec", rm.rec},
+                    {"pied", rm.pied},
+                    {"acc", rm.acc},
+                    {"deb", rm.deb},
                     {"diamant", diamant},
                     {"items", std::move(calepItems)}};
   c["devis"] = Json::array();
@@ -203,16 +117,16 @@ Json calculerSansGarde(const Json& projet, const OptionsCalcul& opts) {
   c["nEsc"] = compterEscaliers(liste, nb);
   c["hAuto"] = std::move(hA);
   c["jAuto"] = std::move(jA);
-  c["decoupes"] = std::move(re.decoupes);
-  c["plages"] = plagesJson(liste, im);
+  c["decoupes"] = decoupesJson(rm.decoupes);
+  c["plages"] = plagesJson(im);
   c["placement"] = placementsJson(im);
   c["auto"] = valeursAuto(pr, dm, ms);
   c["marches"] = marchesSaisies(liste, nb, hAuto);
   c["positionsExt"] = positionsExterieures(liste, nb, pr);
 
-  // 7. Strips, material, rolls, supplies and the quote.
+  // 7. Strips, material, rolls, supplies and the quote, from the typed results.
   try {
-    calculSuite(p, c, opts);
+    calculSuite(pj, rm, c, opts);
   } catch (...) {
     if (!c["warns"].is_array()) c["warns"] = Json::array();
     c["warns"].push_back(
@@ -225,25 +139,10 @@ Json calculerSansGarde(const Json& projet, const OptionsCalcul& opts) {
 }  // namespace
 
 Json projetDeTravail(const Json& projet, const OptionsCalcul& opts, std::vector<std::string>* avis) {
-  Releve rel;
-  rel.lang = langue(opts.lang);
-  rel.loc = opts.loc;
-  Json p = projet;
-  if (p.is_string()) {
-    Json lu = parseJson(p.get<std::string>());
-    p = lu.is_discarded() ? Json() : lu;
-  }
-  if (!p.is_object()) {
-    if (!projet.is_null()) rel.avertir("Projet enregistré illisible : le projet par défaut est repris.");
-    p = Json::object();
-  }
-  if (!p.contains("items"))
-    p["items"] = Json::array({Json{{"type", "droit"}, {"w", 1.6}, {"n", 4}, {"g", 0.35}, {"hc", 0.25}, {"H", 1.25},
-                                   {"joues", 1}}});
-  bornerDimensions(p, rel);
+  Projet p = lireProjet(projet, opts.loc);
   if (avis)
-    for (const auto& w : rel.warns) avis->push_back(w.get<std::string>());
-  return p;
+    for (const auto& w : p.avis) avis->push_back(w);
+  return p.json();
 }
 
 Json calculer(const Json& projet, const OptionsCalcul& opts) {

@@ -34,29 +34,23 @@ Json valeursAuto(const Profil& pr, const Diamant& dm, const MarcheSecu& ms) {
   return a;
 }
 
-Json marchesSaisies(const Json& items, size_t nb, const std::vector<std::optional<double>>& hAuto) {
+Json marchesSaisies(const std::vector<Element>& items, size_t nb, const std::vector<std::optional<double>>& hAuto) {
   Json out = Json::array();
-  if (!items.is_array()) return out;
   for (size_t i = 0; i < items.size(); ++i) {
-    const Json& el = items[i];
-    std::string type = el.is_object() ? typeElement(el) : "";
-    bool parMarche = type == "droit" || type == "droitExt" || type == "angle" || type == "roman" || type == "romanExt";
-    if (i >= nb || !parMarche) {
+    const Element& el = items[i];
+    if (i >= nb || !el.traits().parMarche) {
       out.push_back(nullptr);
       continue;
     }
-    double lu = std::round(champElement(el, "n"));
-    int n = static_cast<int>(borner(std::isfinite(lu) ? lu : 0, 0, kMarchesMax));
-    double H = i < hAuto.size() && hAuto[i] ? *hAuto[i] : champElement(el, "H");
-    Json sansDetail = el;
-    sansDetail["detail"] = false;
-    Marches d = geometrieMarches(sansDetail, type, n, H);
-    Marches m = geometrieMarches(el, type, n, H);
+    int n = qv::marchesSaisies(el);
+    double H = i < hAuto.size() && hAuto[i] ? *hAuto[i] : el.H.v;
+    Marches d = geometrieMarches(el, el.type, n, H, false);
+    Marches m = geometrieMarches(el, el.type, n, H);
     Json gis = Json::array(), hcs = Json::array();
     for (double g : d.girons) gis.push_back(g);
     for (double h : d.contre) hcs.push_back(h);
     double somme = m.total();
-    bool ok = type == "droit" ? std::fabs(somme - H) <= 0.005 : somme <= H + 0.005;
+    bool ok = el.est(TypeElement::droit) ? std::fabs(somme - H) <= 0.005 : somme <= H + 0.005;
     out.push_back(Json{{"defauts", Json{{"gis", std::move(gis)}, {"hcs", std::move(hcs)}}},
                        {"somme", somme},
                        {"H", H},
@@ -65,17 +59,15 @@ Json marchesSaisies(const Json& items, size_t nb, const std::vector<std::optiona
   return out;
 }
 
-Json positionsExterieures(const Json& items, size_t nb, const Profil& pr) {
+Json positionsExterieures(const std::vector<Element>& items, size_t nb, const Profil& pr) {
   Json out = Json::array();
-  if (!items.is_array()) return out;
   for (size_t i = 0; i < items.size(); ++i) {
-    const Json& el = items[i];
-    std::string type = el.is_object() ? typeElement(el) : "";
-    if (i >= nb || pr.forme != "rect" || (type != "droitExt" && type != "romanExt")) {
+    const Element& el = items[i];
+    if (i >= nb || pr.forme != "rect" || !el.traits().exterieur) {
       out.push_back(nullptr);
       continue;
     }
-    PlacementParoi pl = placementParoi(el, pr.L, pr.l);
+    PlacementParoi pl = placementParoi(*el.source, pr.L, pr.l);
     double cote = pl.paroi == "pb" ? pr.l : pr.L;
     double taille = 2 * pl.demi;
     double cg = pl.centre + cote / 2 - pl.demi;

@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "element.hpp"
 #include "json.hpp"
 #include "profil.hpp"
 
@@ -16,12 +17,12 @@ Json valeursAuto(const Profil& pr, const Diamant& dm, const MarcheSecu& ms);
 
 // `calcul.marches`: per element, null or {defauts: {gis, hcs}, somme, H, ok}
 // for the kinds whose steps can be entered one by one.
-Json marchesSaisies(const Json& items, size_t nb, const std::vector<std::optional<double>>& hAuto);
+Json marchesSaisies(const std::vector<Element>& items, size_t nb, const std::vector<std::optional<double>>& hAuto);
 
 // `calcul.positionsExt`: per element, null or {cg, cd} for an exterior stair
 // on a rectangular pool: the distance from the corner as placed, and what
 // remains of the wall on the other side.
-Json positionsExterieures(const Json& items, size_t nb, const Profil& pr);
+Json positionsExterieures(const std::vector<Element>& items, size_t nb, const Profil& pr);
 
 // Engine entry "ecran": one edit of the calculator screen in a single call.
 // {"projet", "changement"?, "coupe"?, "lang", "loc"} → {"projet" (after the

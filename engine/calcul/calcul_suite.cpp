@@ -1,7 +1,8 @@
-// Second half of the calculation, run once the measured part has filled
-// `calcul`: strips and laying direction, material, rolls, supplies and the
-// priced quote. Reads the record and the measured result, writes only the
-// fields it owns.
+// Second half of the calculation, run once the measured part has written its
+// fields of `calcul`: strips and laying direction, material, rolls, supplies
+// and the priced quote. Takes the typed record and the measured part's typed
+// results; writes only the fields it owns. The laid-area mode is still given
+// the record and `calcul` as JSON.
 #include "calcul_suite.hpp"
 
 #include <algorithm>
@@ -12,15 +13,13 @@
 #include "bandes.hpp"
 #include "catalogue.hpp"
 #include "devis.hpp"
+#include "devis_json.hpp"
 #include "devis_saisie.hpp"
-#include "elements.hpp"
-#include "forme.hpp"
 #include "nombres.hpp"
-#include "options.hpp"
 #include "pose.hpp"
+#include "projet.hpp"
 #include "profil.hpp"
 #include "profil_diamant.hpp"
-#include "projet.hpp"
 #include "rouleaux.hpp"
 
 namespace qv {
@@ -33,67 +32,24 @@ const Json& sous(const Json& o, const char* cle) {
   return v ? *v : nul;
 }
 
-// Diamond pit and safety step as the floor profile resolved them (`calcul.prof`).
-Diamant diamantDe(const Json& prof) {
-  Diamant dm;
-  const Json& d = sous(prof, "diam");
-  if (!d.is_object()) return dm;
-  dm.demande = true;
-  dm.d = saisie::nombre(d, "d");
-  dm.fa = saisie::nombre(d, "fa");
-  dm.r = saisie::nombre(d, "r");
-  dm.de = saisie::nombre(d, "de");
-  dm.rest = dm.d - dm.fa;
-  dm.p = saisie::nombre(d, "p");
-  dm.w = saisie::nombre(d, "w");
-  dm.g = saisie::nombre(d, "g");
-  dm.gd = saisie::nombre(d, "gd");
-  return dm;
-}
-
-MarcheSecu marcheDe(const Json& prof) {
-  MarcheSecu ms;
-  const Json& m = sous(prof, "msec");
-  if (!m.is_object()) return ms;
-  ms.active = true;
-  ms.mg = saisie::nombre(m, "mg");
-  ms.md = saisie::nombre(m, "md");
-  ms.mb = saisie::nombre(m, "mb");
-  ms.s = saisie::nombre(m, "s");
-  return ms;
-}
-
-// Bench footprints on the floor, developed along the length.
-std::vector<Empreinte> empreintesBanquettes(const Json& projet, const Json& calcul, const Profil& pr) {
+// Bench footprints on the floor, developed along the length. Figures read as
+// from `calcul.plages` (one that is not finite as 0).
+std::vector<Empreinte> empreintesBanquettes(const Implantation& im, const Profil& pr) {
   std::vector<Empreinte> r;
   if (pr.forme != "rect") return r;
-  const Json* plages = saisie::champ(calcul, "plages");
-  if (!plages) plages = saisie::champ(sous(calcul, "calep"), "plages");
-  Json calculees;
-  if (!plages || !plages->is_array()) {
-    const Json& items = sous(projet, "items");
-    if (!items.is_array()) return r;
-    Implantation im = implanter(items, std::min<size_t>(items.size(), kElementsMax), pr);
-    calculees = plagesJson(items, im);
-    plages = &calculees;
-  }
-  for (const auto& b : *plages) {
-    if (!saisie::vrai(b, "implantee")) continue;
-    double lb = saisie::nombre(b, "lb");
+  for (const Plage& b : im.plages) {
+    if (!b.implantee) continue;
+    double lb = fini(b.lb);
     if (!(lb > 0.005)) continue;
-    std::string paroi = saisie::texte(b, "paroi");
-    const Json& morceaux = sous(b, "morceaux");
-    if (!morceaux.is_array()) continue;
-    for (const auto& m : morceaux) {
-      if (!m.is_array() || m.size() < 2) continue;
-      double s0 = lireNombre(m[0]), s1 = lireNombre(m[1]);
+    for (const auto& [m0, m1] : b.morceaux) {
+      double s0 = fini(m0), s1 = fini(m1);
       if (!(s1 - s0 > 0.005)) continue;
       Empreinte e;
-      if (paroi == "larg") {
+      if (b.paroi == "larg") {
         e.x0 = 0, e.x1 = pr.developpe(0, lb), e.y0 = s0, e.y1 = s1;
       } else {
         e.x0 = pr.developpe(0, s0), e.x1 = pr.developpe(0, s1);
-        if (paroi == "longg") e.y0 = pr.l - lb, e.y1 = pr.l;
+        if (b.paroi == "longg") e.y0 = pr.l - lb, e.y1 = pr.l;
         else e.y0 = 0, e.y1 = lb;
       }
       r.push_back(e);
@@ -102,23 +58,42 @@ std::vector<Empreinte> empreintesBanquettes(const Json& projet, const Json& calc
   return r;
 }
 
-double aireLigne(const Json& lines, const char* label) {
-  if (!lines.is_array()) return 0;
-  for (const auto& l : lines)
-    if (saisie::texte(l, "label") == label) return fini(saisie::nombre(l, "m2"));
+// Area of the first line of that label.
+double aireLigne(const std::vector<LigneReleve>& lignes, const char* label) {
+  for (const auto& l : lignes)
+    if (l.label == label) return fini(l.m2);
   return 0;
 }
 
 Json fondDetJson(const ResultatFond& f) {
   Json a = Json::array();
-  for (const auto& d : f.det) a.push_back(Json{{"lg", d.lg}, {"w", d.w}, {"nom", d.nom}, {"note", d.note}});
+  auto& v = a.get_ref<Json::array_t&>();
+  v.reserve(f.det.size());
+  for (const auto& d : f.det) {
+    Json& o = v.emplace_back(sortie::objet());
+    o.get_ref<Json::object_t&>().reserve(4);
+    sortie::poser(o, "lg", d.lg);
+    sortie::poser(o, "w", d.w);
+    sortie::poser(o, "nom", d.nom);
+    sortie::poser(o, "note", d.note);
+  }
   return a;
 }
 
 Json banquettesJson(const ResultatFond& f) {
   Json a = Json::array();
-  for (const auto& b : f.banquettes)
-    a.push_back(Json{{"lg", b.lg}, {"debut", b.debut}, {"w", b.w}, {"d0", b.d0}, {"d1", b.d1}, {"deduite", b.deduite}});
+  auto& v = a.get_ref<Json::array_t&>();
+  v.reserve(f.banquettes.size());
+  for (const auto& b : f.banquettes) {
+    Json& o = v.emplace_back(sortie::objet());
+    o.get_ref<Json::object_t&>().reserve(6);
+    sortie::poser(o, "lg", b.lg);
+    sortie::poser(o, "debut", b.debut);
+    sortie::poser(o, "w", b.w);
+    sortie::poser(o, "d0", b.d0);
+    sortie::poser(o, "d1", b.d1);
+    sortie::poser(o, "deduite", b.deduite);
+  }
   return a;
 }
 
@@ -132,10 +107,9 @@ struct Pose {
   std::set<std::string> consommees;
 };
 
-Pose surfacesPose(const Json& projet, const Json& calcul, const Profil& pr, const ResultatMatiere& m) {
+Pose surfacesPose(const Projet& pj, const Json& calcul, const Profil& pr, const ResultatMatiere& m) {
   Pose p;
-  const OptionsProjet opts = lireOptions(projet);
-  if (!opts.fournir || opts.memb != "posee") return p;
+  if (!pj.options.fournir || pj.options.memb != "posee") return p;
   p.active = true;
   const Json& s = sous(calcul, "surfacesPose");
   if (s.is_object()) {
@@ -152,9 +126,10 @@ Pose surfacesPose(const Json& projet, const Json& calcul, const Profil& pr, cons
     p.incomplet = true;
     return p;
   }
-  bool cotes = pr.forme == "libre"
-                   ? saisie::nombre(projet, "P") > 0 && saisie::nombre(projet, "S") > 0 && (pr.plat() || pr.L > 0)
-                   : pr.L > 0 && pr.l > 0;
+  // A free shape has its dimensions when it was measured with some: the
+  // perimeter and floor area the measurement took (their defaults when not typed).
+  bool cotes = pr.forme == "libre" ? pj.bassin.P.v > 0 && pj.bassin.S.v > 0 && (pr.plat() || pr.L > 0)
+                                   : pr.L > 0 && pr.l > 0;
   if (!cotes || !(pr.h1 > 0) || !(pr.h2 > 0) || !(m.matMurs > 0) || !(m.matFond > 0)) {
     p.incomplet = true;
     return p;
@@ -169,29 +144,25 @@ Pose surfacesPose(const Json& projet, const Json& calcul, const Profil& pr, cons
 
 }  // namespace
 
-void calculSuite(const Json& projet, Json& calcul, const OptionsCalcul& opts) {
+void calculSuite(const Projet& pj, const ResultatMesure& rm, Json& calcul, const OptionsCalcul& opts) {
   if (!calcul.is_object()) calcul = Json::object();
   if (!calcul.contains("warns") || !calcul["warns"].is_array()) calcul["warns"] = Json::array();
   std::vector<std::string> warns;
+  const Json& projet = pj.json();
   const std::string& loc = opts.loc;
   auto f2 = [&loc](double v) { return formatNombre(v, loc, 2); };
 
   // ---- Inputs: profile, membranes, laying values -------------------------------
-  const Json& prof = sous(calcul, "prof");
-  Profil pr = profilDepuis(prof);
-  Diamant dm = diamantDe(prof);
-  MarcheSecu ms = marcheDe(prof);
-  ChoixZone zMurs = choixZone(projet, "murs"), zFond = choixZone(projet, "fond");
-  // Roll widths and allowances as the measured part read them (bounded there).
-  const Json& calep0 = sous(calcul, "calep");
-  auto valeur = [&](const char* cle, double v) { return saisie::champ(calep0, cle) ? fini(saisie::nombre(calep0, cle)) : v; };
-  double W = valeur("W", fini(lireTexte(zMurs.lz))), Wf = valeur("Wf", fini(lireTexte(zFond.lz)));
-  double rec = valeur("rec", saisie::nombre(projet, "recouv", 5) / 100);
-  double pied = valeur("pied", saisie::nombre(projet, "pied", 10) / 100);
-  double deb = valeur("deb", saisie::nombre(projet, "debFond", 0) / 100);
-  double acc = valeur("acc", saisie::nombre(projet, "accCm", 1) / 100);
-  double rouleau = saisie::nombre(projet, "rouleau", 25);
-  bool meme = memeMembrane(zMurs, zFond);
+  // Figures as the measurement resolved them; one that is not finite counts as 0.
+  const Profil& pr = rm.pr;
+  const Diamant& dm = rm.dm;
+  const MarcheSecu& ms = rm.ms;
+  const ChoixZone& zMurs = pj.membranes.murs;
+  const ChoixZone& zFond = pj.membranes.fond;
+  const double W = fini(rm.W), Wf = fini(rm.Wf), rec = fini(rm.rec), pied = fini(rm.pied);
+  const double deb = fini(rm.deb), acc = fini(rm.acc);
+  const double rouleau = pj.membranes.rouleau.v;
+  const bool meme = pj.membranes.meme;
   for (const auto* z : {&zMurs, &zFond}) {
     if (z == &zFond && meme) break;
     if (!z->g.empty() && !catalogue().gamme(z->g))
@@ -207,56 +178,52 @@ void calculSuite(const Json& projet, Json& calcul, const OptionsCalcul& opts) {
   // ---- Laying direction, floor, walls, material --------------------------------
   ReglesSens regles = reglesSens(sensCoupe::statut(zMurs), sensCoupe::statut(zFond),
                                  sensCoupe::statut(sensCoupe::choixAd(projet)),
-                                 cotesOccupes(projet, ms, sous(calcul, "placement"), sous(calcul, "plages")));
-  const Json& lines = sous(calcul, "lines");
+                                 cotesOccupes(pr, pj.elements.liste, ms, rm.im));
+  const double P = fini(rm.P);
   EntreesFond ef;
   ef.shape = pr.forme;
   ef.prof = pr;
   ef.Wf = Wf, ef.rec = rec, ef.deb = deb;
   ef.motifImpose = regles.fond.motifImpose;
-  ef.fondInv = saisie::vrai(projet, "fondInv");
+  ef.fondInv = pj.pose.fondInv;
   ef.inversionRefusee = regles.inversionRefusee;
-  ef.banquettes = empreintesBanquettes(projet, calcul, pr);
+  ef.banquettes = empreintesBanquettes(rm.im, pr);
   ef.diamant = dm.actif() && (pr.forme == "rect" || pr.forme == "ovale");
   ef.dia = dm;
   if (ef.diamant && pr.forme == "ovale") {
-    auto champ = champDiamantOvale(prof);
+    auto champ = champDiamantOvale(pr, dm);
     if (champ) ef.profondeur = [champ](double x, double y) { return champ->profondeur(x, y); };
     else ef.diamant = false;
   } else if (ef.diamant) {
     ef.profondeur = [&pr, &dm](double x, double y) { return profondeurDiamantRect(pr, dm, x, y); };
   }
-  ef.aireFond = aireLigne(lines, "Fond");
-  ef.P = fini(saisie::nombre(calcul, "P"));
+  ef.aireFond = aireLigne(rm.lignes, "Fond");
+  ef.P = P;
   ResultatFond fond = calculerFond(ef, loc, warns);
 
   std::vector<PanMur> pans;
-  const Json& pansJson = sous(sous(calcul, "calep"), "pans");
-  if (pansJson.is_array())
-    for (const auto& p : pansJson) pans.push_back(panMur(p, pr));
+  pans.reserve(rm.pans.size());
+  for (const auto& p : rm.pans) pans.push_back(panMur(p, pr));
   ResultatMurs murs = bandesMurs(pans, W, rec, pied);
 
   EntreesMatiere em;
   em.shape = pr.forme;
   em.W = W, em.Wf = Wf, em.rec = rec, em.pied = pied, em.h1 = pr.h1, em.h2 = pr.h2;
-  em.nAngles = fini(saisie::nombre(calcul, "nAngles"));
-  em.faconnage = saisie::nombre(projet, "faconnage", 0);
-  em.chutes = saisie::nombre(projet, "chutes", 5);
+  em.nAngles = fini(rm.nAngles);
+  em.faconnage = pj.pose.faconnage.v;
+  em.chutes = pj.pose.chutes.v;
   em.memeMembrane = meme;
-  em.lignes = lignesMesurees(lines);
-  const Json* dec = saisie::champ(calcul, "decoupes");
-  if (!dec) dec = saisie::champ(sous(calcul, "calep"), "decoupes");
-  if (dec) em.decoupes = decoupesDe(*dec);
+  em.lignes = lignesMesurees(rm.lignes);
+  em.decoupes = decoupesDe(rm.decoupes);
   ResultatMatiere mat = calculerMatiere(em, fond, murs, loc);
 
-  double P = fini(saisie::nombre(calcul, "P"));
   if (pr.forme != "rect" && rouleau > 0 && P > rouleau)
     warns.push_back("Le périmètre (" + f2(P) + " m) dépasse la longueur d’un rouleau : prévoir des raccords verticaux.");
 
   // ---- Rolls and supplies --------------------------------------------------------
   EntreesRouleaux er;
   er.murs = zMurs, er.fond = zFond, er.W = W, er.Wf = Wf, er.rouleau = rouleau;
-  er.rouleauF = saisie::defini(projet, "rouleauF") ? saisie::nombre(projet, "rouleauF") : 0;
+  er.rouleauF = pj.membranes.rouleauF.donnee() ? pj.membranes.rouleauF.lu : 0;
   er.matLisse = mat.matLisse, er.matMurs = mat.matMurs, er.matFond = mat.matFond;
   ResultatRouleaux rl = calculerRouleaux(er);
 
@@ -266,46 +233,47 @@ void calculSuite(const Json& projet, Json& calcul, const OptionsCalcul& opts) {
   double baseNet = 0;
   for (const auto& l : em.lignes)
     if (!l.forf && !l.mask) baseNet += l.m2;
-  const OptionsProjet o = lireOptions(projet);
+  const OptionsProjet& o = pj.options;
   EntreesFournitures efo;
   efo.P = P;
-  efo.pente = fini(saisie::nombre(prof, "pente"));
-  efo.fixLen = fini(saisie::nombre(prof, "fixLen"));
+  efo.pente = fini(penteRampe(pr));
+  efo.fixLen = fini(longueurARiveter(pj.bassin, pr));
   efo.netPose = netPose;
   efo.fondSeams = fond.seams;
-  efo.nR = pr.forme == "rect" && saisie::texte(projet, "angles") == "arrondi" ? 4 : 0;
+  efo.nR = pr.forme == "rect" && pj.bassin.angles == "arrondi" ? 4 : 0;
   efo.rails = o.rails;
-  efo.accroche = saisie::texte(projet, "accroche", "tole");
-  efo.hungType = saisie::texte(projet, "hungType", "159761");
-  efo.jonc = saisie::texte(projet, "jonc", "auto");
+  efo.accroche = pj.pose.accroche;
+  efo.hungType = pj.pose.hungType;
+  efo.jonc = pj.fournitures.jonc;
+  // The wall colour's name as typed: no name chooses no cord by colour.
   efo.colorisMurs = saisie::texte(projet, "coloris");
   efo.feutre = o.feutre;
-  efo.feutreType = saisie::texte(projet, "feutreType", "Feutre270grs");
-  efo.bab = saisie::vrai(projet, "bab");
-  efo.pvcliq = saisie::texte(projet, "pvcliq", "auto");
+  efo.feutreType = pj.fournitures.feutreType;
+  efo.bab = pj.fournitures.bab;
+  efo.pvcliq = pj.fournitures.pvcliq;
   efo.fab = fabProjet(projet);
-  efo.fondMeme = saisie::pasFaux(projet, "fondMeme");
-  efo.pvcCol = sous(projet, "pvcCol");
+  efo.fondMeme = pj.membranes.fondMeme;
+  if (pj.fournitures.pvcCol) efo.pvcCol = *pj.fournitures.pvcCol;
   efo.gMurs = zMurs.g, efo.cMurs = zMurs.c, efo.gFond = zFond.g, efo.cFond = zFond.c;
-  efo.pose = saisie::texte(projet, "pose", "tension");
+  efo.pose = pj.pose.pose;
   efo.lang = langueCourte(opts.lang);
   std::vector<LigneFourniture> rows = lignesFournitures(efo, warns);
 
   // ---- Quote -----------------------------------------------------------------------
-  if (!saisie::champ(projet, "tarifs") || !sous(projet, "tarifs").is_object())
+  if (!pj.prix.tarifs.presente())
     warns.push_back("Grille de tarifs absente : les prix de pose et de fourniture sont comptés à 0.");
   ContextePose cxPose{pr, ef.diamant, ms.active, W, Wf, rec, pied, deb, rouleau, er.rouleauF, regles, fond.sens,
                       mat.matMurs, mat.matFond, mat.matAD, em.faconnage, em.chutes, efo.lang};
   ecrirePose(projet, calcul, cxPose);
-  Pose pose = surfacesPose(projet, calcul, pr, mat);
-  LecteurPrix prix(projet, loc, warns);
+  Pose pose = surfacesPose(pj, calcul, pr, mat);
+  LecteurPrix prix(pj.prix, loc, warns);
   EntreesDevis ed;
   ed.lang = efo.lang, ed.loc = loc;
   ed.forme = pr.forme;
   ed.fondPlat = pr.plat();
   ed.diamant = dm.demande && dm.actif();
   ed.P = P, ed.netPose = netPose, ed.baseNet = baseNet, ed.baseMatiere = mat.baseMatiere;
-  ed.marches = marchesPosees(sous(projet, "items"));
+  ed.marches = marchesPosees(pj.elements.liste);
   for (const auto& [zone, n] : opts.calepinage) {
     if (zone == "Fond") ed.rouleauxFond = n;
     else ed.rouleauxMurs = n;
@@ -319,14 +287,14 @@ void calculSuite(const Json& projet, Json& calcul, const OptionsCalcul& opts) {
   ed.poseMurs = pose.murs, ed.poseFond = pose.fond, ed.poseAD = pose.ad;
   ed.poseIncomplet = pose.incomplet;
   ed.zonesConsommees = pose.consommees;
-  std::vector<LigneDevis> devis = lignesPoseEtMembrane(projet, ed, prix, warns);
+  std::vector<LigneDevis> devis = lignesPoseEtMembrane(pj, ed, prix, warns);
   auto eco = ecocontribution(devis, ed);
   poserEcocontribution(rows, eco.first, eco.second);
-  finirFournitures(rows, projet, prix, warns);
-  ajouterFournituresEtExtras(devis, rows, projet, prix);
+  finirFournitures(rows, pj, prix, warns);
+  ajouterFournituresEtExtras(devis, rows, pj.prix, prix);
   if (pose.incomplet) devis.clear();
-  appliquerPrixVente(devis, projet, prix);
-  Totaux tot = totaux(devis, projet, loc, warns);
+  appliquerPrixVente(devis, pj.prix, prix);
+  Totaux tot = totaux(devis, pj.prix.tva, loc, warns);
 
   // ---- Result ------------------------------------------------------------------------
   calcul["W"] = W;
@@ -369,21 +337,11 @@ void calculSuite(const Json& projet, Json& calcul, const OptionsCalcul& opts) {
   if (!calep.contains("deb")) calep["deb"] = deb;
   calcul["devis"] = devisJson(devis);
   calcul["devisSections"] = sectionsDevis(calcul["devis"]);
-  calcul["baseM2"] = saisie::texte(projet, "base") == "net" ? baseNet : mat.baseMatiere;
+  calcul["baseM2"] = pj.prix.baseNet ? baseNet : mat.baseMatiere;
   calcul["totalHT"] = tot.totalHT;
   calcul["total"] = tot.totalHT;
   calcul["tva"] = tot.tva;
   calcul["ttc"] = tot.ttc;
-  if (!calcul.contains("nEsc")) {
-    double n = 0;
-    const Json& items = sous(projet, "items");
-    if (items.is_array())
-      for (const auto& it : items) {
-        std::string t = saisie::texte(it, "type");
-        if (t == "droit" || t == "poly" || t == "angle" || t == "roman" || t == "droitExt" || t == "romanExt") ++n;
-      }
-    calcul["nEsc"] = n;
-  }
   calcul["devisPoseIncomplet"] = pose.incomplet;
   if (!calcul.contains("surfacesPose")) {
     calcul["surfacesPose"] = pose.active && !pose.incomplet

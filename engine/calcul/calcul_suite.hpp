@@ -1,9 +1,14 @@
 // Second half of the calculation: strips and laying direction, rolls, supplies
-// and the priced quote. Runs after the measured part has filled `calcul`.
+// and the priced quote, from the typed record and the measured part's typed
+// results.
 #pragma once
 #include <map>
 #include <string>
+#include <vector>
+
 #include "json.hpp"
+#include "projet_lu.hpp"
+#include "resultat_mesure.hpp"
 
 namespace qv {
 struct OptionsCalcul {
@@ -15,6 +20,6 @@ struct OptionsCalcul {
   std::map<std::string, int> calepinage;
 };
 
-// Completes `calcul` in place from the repaired project record.
-void calculSuite(const Json& projet, Json& calcul, const OptionsCalcul& opts);
+// Completes `calcul`, which holds the measured part written from `rm`.
+void calculSuite(const Projet& pj, const ResultatMesure& rm, Json& calcul, const OptionsCalcul& opts);
 }  // namespace qv

@@ -144,16 +144,25 @@ int articles(int argc, char** argv) {
     for (const auto& s : p) ligne += s.contains("t") ? s["t"].get<std::string>() : s["d"].get<std::string>();
     std::cout << ligne << "\n";
   }
-  if (r.contains("catalogue")) {
+  auto enregistre = [&r](const char* quoi) {
+    for (const auto& e : r.value("enregistrer", qv::Json::array()))
+      if (e == quoi) return true;
+    return false;
+  };
+  auto enregistrement = [](const char* quoi) {
+    return qv::Json::parse(qv::appeler("articles-enregistrement", qv::Json{{"quoi", quoi}}.dump()));
+  };
+  if (enregistre("catalogue")) {
     std::cout << "\ncode\tlibellé\tunité\tprix HT\ttype\tfamille\n";
-    for (const auto& a : r["catalogue"]["items"]) {
+    const qv::Json liste = enregistrement("catalogue");
+    for (const auto& a : liste["items"]) {
       std::string l;
       for (std::size_t i = 0; i < a.size(); ++i) l += (i ? "\t" : "") + (a[i].is_string() ? a[i].get<std::string>() : a[i].is_number() ? qv::tableur::nombreCourt(a[i].get<double>()) : a[i].dump());
       std::cout << l << "\n";
     }
   }
-  if (r.contains("fournisseurs")) {
-    const qv::Json& f = r["fournisseurs"];
+  if (enregistre("fournisseurs")) {
+    const qv::Json f = enregistrement("fournisseurs");
     std::cout << "\nclé\tfournisseur\tcode\tlibellé\tunité\tconditionnement\tprix d’achat HT\n";
     for (auto it = f["art"].begin(); it != f["art"].end(); ++it)
       for (const auto& e : it.value()) {

@@ -10,27 +10,36 @@
 #include "devis_saisie.hpp"
 #include "nombres.hpp"
 #include "options.hpp"
-#include "projet.hpp"
 
 namespace qv {
 
-using saisie::champ;
 using saisie::lireSaisie;
 using saisie::Saisie;
 
 // ---- Prices -----------------------------------------------------------------
 
+LecteurPrix::LecteurPrix(const Prix& prix, const std::string& loc, std::vector<std::string>& warns)
+    : tarifs_(prix.tarifs), loc_(loc), warns_(warns) {}
+
 LecteurPrix::LecteurPrix(const Json& projet, const std::string& loc, std::vector<std::string>& warns)
-    : tarifs_(champ(projet, "tarifs")), loc_(loc), warns_(warns) {}
+    : source_(&projet), lu_(lirePrix(projet)), tarifs_(lu_->tarifs), loc_(loc), warns_(warns) {}
+
+const Prix& LecteurPrix::prixDe(const Json& projet, std::optional<Prix>& lu) const {
+  if (&projet == source_) return *lu_;
+  return lu.emplace(lirePrix(projet));
+}
 
 double LecteurPrix::grille(const std::string& cle, bool* present) {
-  const Json* v = tarifs_ ? champ(*tarifs_, cle) : nullptr;
-  if (present) *present = v != nullptr;
-  return v ? lire(*v, "grille de tarifs", cle) : 0;
+  const std::optional<Saisie> s = tarifs_.trouver(cle);
+  if (present) *present = s.has_value();
+  return s ? lire(*s, "grille de tarifs", cle) : 0;
 }
 
 double LecteurPrix::lire(const Json& v, const std::string& ou, const std::string& cle, bool avertirNegatif) {
-  Saisie s = lireSaisie(v);
+  return lire(lireSaisie(v), ou, cle, avertirNegatif);
+}
+
+double LecteurPrix::lire(const Saisie& s, const std::string& ou, const std::string& cle, bool avertirNegatif) {
   auto dire = [this, &ou, &cle](const std::string& sorte, const std::string& message) {
     if (dits_.insert(ou + "\n" + cle + "\n" + sorte).second) warns_.push_back(message);
   };
@@ -46,13 +55,9 @@ double LecteurPrix::lire(const Json& v, const std::string& ou, const std::string
   return fini(s.v);
 }
 
-const Json* libsCatalogue(const Json& projet) {
-  return saisie::vrai(projet, "catLib") ? champ(projet, "libs") : nullptr;
-}
-
-std::string libelleCatalogue(const Json* libs, const std::string& code, const std::string& lib) {
-  if (!libs) return lib;
-  std::string cat = saisie::texte(*libs, code.c_str());
+std::string libelleCatalogue(const Prix& prix, const std::string& code, const std::string& lib) {
+  if (!prix.catLib) return lib;
+  std::string cat = prix.libs.texte(code);
   if (cat.find_first_not_of(" \t\r\n") == std::string::npos) return lib;
   for (const char* z : {" (murs)", " (fond)"}) {
     std::string s = z;
@@ -87,20 +92,30 @@ const char* kMarqueConsommee(const std::string& lang) {
   return " (inclut des m² consommés)";
 }
 
-}  // namespace
+// What the quote reads of the record.
+struct LuDevis {
+  const Json& projet;  // for the catalogue's derivations (manufacturer, anti-slip colour)
+  const Prix& px;
+  const OptionsProjet& opts;
+  bool bab;
+  const std::string& accroche;
+  const std::string& hungType;
+  const Element* elements;  // those the calculation takes
+  size_t nb;
+};
 
-std::vector<LigneDevis> lignesPoseEtMembrane(const Json& projet, const EntreesDevis& e, LecteurPrix& prix,
-                                             std::vector<std::string>& warns) {
+std::vector<LigneDevis> lignesDevis(const LuDevis& lu, const EntreesDevis& e, LecteurPrix& prix,
+                                    std::vector<std::string>& warns) {
   std::vector<LigneDevis> lignes;
-  bool pro = saisie::texte(projet, "ctype") == "pro";
-  const OptionsProjet opts = lireOptions(projet);
-  const Json* libs = libsCatalogue(projet);
+  const Prix& px = lu.px;
+  const bool pro = px.pro;
+  const OptionsProjet& opts = lu.opts;
   auto ajouter = [&](const std::string& code0, const std::string& lib, double qte, const std::string& unite,
                      const double* puImpose = nullptr) -> LigneDevis* {
     if (!(qte > 0)) return nullptr;
     LigneDevis l;
-    l.code = codeTarif(code0, projet);
-    l.lib = libelleCatalogue(libs, l.code, lib);
+    l.code = codeTarif(code0, px);
+    l.lib = libelleCatalogue(px, l.code, lib);
     l.qte = qte;
     l.unite = unite;
     l.pu = puImpose ? *puImpose : prix.grille(l.code);
@@ -110,10 +125,10 @@ std::vector<LigneDevis> lignesPoseEtMembrane(const Json& projet, const EntreesDe
   };
 
   // 1. Laying per m².
-  bool net = saisie::texte(projet, "base") == "net";
+  const bool net = px.baseNet;
   std::string code;
   if (pro) {
-    code = saisie::vrai(projet, "bab")   ? "KVPSPROBAB"
+    code = lu.bab                        ? "KVPSPROBAB"
            : e.forme == "libre"          ? "KVPSPROFL"
            : e.diamant                   ? "KVPSPROTDP"
            : e.fondPlat                  ? "KVPSPROFP"
@@ -126,37 +141,28 @@ std::vector<LigneDevis> lignesPoseEtMembrane(const Json& projet, const EntreesDe
   ajouter(code, lib, centimes(net ? e.baseNet : e.baseMatiere), "m²");
 
   // 2 and 3. Steps, then each element in list order.
-  const Json* items = champ(projet, "items");
   double polys = 0;
-  if (items && items->is_array()) {
-    for (const auto& it : *items) {
-      if (saisie::texte(it, "type") == "poly") polys += 1;
-    }
-  }
+  for (size_t i = 0; i < lu.nb; ++i)
+    if (lu.elements[i].est(TypeElement::poly)) polys += 1;
   ajouter("Marcheescalier", "Pose escalier", e.marches, "marche");
-  if (items && items->is_array()) {
-    int n = 0;
-    for (const auto& it : *items) {
-      std::string num = std::to_string(++n);
-      std::string t = saisie::texte(it, "type");
-      if (t == "plage") {
-        ajouter("banqpart", "Banquette / plage immergée " + num, 1, "u");
-      } else if (t == "coffre") {
-        ajouter("coffrepart", "Coffre volet " + num + " (jusqu'à 4 m)", 1, "u");
-        ajouter("MLcoffrepart", "ML supplémentaire coffre volet " + num, plafondCompte(saisie::nombre(it, "lm") - 4),
-                "ml");
-      } else if (t == "bac") {
-        ajouter("bacpart", "Bac de débordement " + num + " (jusqu'à 4 m)", 1, "u");
-        ajouter("MLbacpart", "ML supplémentaire bac de débordement " + num,
-                plafondCompte(saisie::nombre(it, "lbac") - 4), "ml");
-      }
+  for (size_t i = 0; i < lu.nb; ++i) {
+    const Element& el = lu.elements[i];
+    std::string num = std::to_string(i + 1);
+    if (el.est(TypeElement::plage)) {
+      ajouter("banqpart", "Banquette / plage immergée " + num, 1, "u");
+    } else if (el.est(TypeElement::coffre)) {
+      ajouter("coffrepart", "Coffre volet " + num + " (jusqu'à 4 m)", 1, "u");
+      ajouter("MLcoffrepart", "ML supplémentaire coffre volet " + num, plafondCompte(el.lm.v - 4), "ml");
+    } else if (el.est(TypeElement::bac)) {
+      ajouter("bacpart", "Bac de débordement " + num + " (jusqu'à 4 m)", 1, "u");
+      ajouter("MLbacpart", "ML supplémentaire bac de débordement " + num, plafondCompte(el.lbac.v - 4), "ml");
     }
   }
 
   // 4 to 9. Options.
   if (opts.feutre) ajouter("posefeutre", "Pose feutre", centimes(e.netPose), "m²");
   if (opts.rails) {
-    bool arase = saisie::texte(projet, "accroche") == "hung" && saisie::texte(projet, "hungType", "159761") == "159761";
+    bool arase = lu.accroche == "hung" && lu.hungType == "159761";
     ajouter("poserails", arase ? "Pose rails, accrochage sur arase" : "Pose rails, accrochage en haut du mur",
             centimes(e.P), "ml");
   }
@@ -194,8 +200,7 @@ std::vector<LigneDevis> lignesPoseEtMembrane(const Json& projet, const EntreesDe
     zones.push_back({" (fond)", &e.fond, e.Wf, e.rlFond, posee ? e.poseFond : e.matFond,
                      e.zonesConsommees.count("fond") > 0, e.rouleauxFond});
   }
-  const Json* codes = champ(projet, "codes");
-  auto lie = [&](const std::string& cle) { return !cle.empty() && codes && saisie::vrai(*codes, cle.c_str()); };
+  auto lie = [&](const std::string& cle) { return !cle.empty() && px.codes.vrai(cle); };
   for (const auto& z : zones) {
     double q = z.aire;
     std::string suffixe;
@@ -238,22 +243,70 @@ std::vector<LigneDevis> lignesPoseEtMembrane(const Json& projet, const EntreesDe
     }
   }
   // Anti-slip, always after the zones and per m² whatever the mode.
-  std::string fab = fabProjet(projet);
+  std::string fab = fabProjet(lu.projet);
   const Fabricant* f = catalogue().fab(fab);
-  std::string cleCol = cleColorisAd(projet);
+  std::string cleCol = cleColorisAd(lu.projet);
   std::string codeAd = lie(cleCol) ? cleCol : cleAd(fab);
   std::string lib2 = "Fourniture membrane antidérapante";
-  for (const std::string& part : {f ? f->marque : std::string(), f ? f->ad.nom : std::string(), nomColorisAd(projet)})
+  for (const std::string& part : {f ? f->marque : std::string(), f ? f->ad.nom : std::string(), nomColorisAd(lu.projet)})
     if (!part.empty()) lib2 += " " + part;
   lib2 += " (dessus de marches, plages)";
   if (posee && e.zonesConsommees.count("ad")) lib2 += kMarqueConsommee(e.lang);
   LigneDevis* l = ajouter(codeAd, lib2, centimes(posee ? e.poseAD : e.matAD), "m²");
   if (l) {
-    l->col = nomColorisAd(projet);
+    l->col = nomColorisAd(lu.projet);
     l->prixVenteZone = "ad";
     l->articleVente = cleCol;
   }
   return lignes;
+}
+
+// The elements as the quote reads them (kind, and the length of a shutter-box
+// wall or a tank), from a record not read into its parts: the same readings as
+// lireElement, of these fields only.
+std::vector<Element> elementsDevis(const Json& projet) {
+  std::vector<Element> r;
+  const Json* items = saisie::champ(projet, "items");
+  if (!items || !items->is_array()) return r;
+  static const double lm = defautElement(TypeElement::coffre, "lm"), lbac = defautElement(TypeElement::bac, "lbac");
+  const size_t nb = std::min(items->size(), static_cast<size_t>(kElementsMax));
+  r.resize(nb);
+  for (size_t i = 0; i < nb; ++i) {
+    const Json& it = (*items)[i];
+    Element& el = r[i];
+    el.type = typeDe(texteValeur(saisie::champ(it, "type"), ""));
+    if (el.est(TypeElement::coffre)) el.lm = lireFigure(it, "lm", lm);
+    if (el.est(TypeElement::bac)) el.lbac = lireFigure(it, "lbac", lbac);
+  }
+  return r;
+}
+
+}  // namespace
+
+std::vector<LigneDevis> lignesPoseEtMembrane(const Projet& projet, const EntreesDevis& e, LecteurPrix& prix,
+                                             std::vector<std::string>& warns) {
+  const LuDevis lu{projet.json(),         projet.prix,
+                   projet.options,        projet.fournitures.bab,
+                   projet.pose.accroche,  projet.pose.hungType,
+                   projet.elements.liste.data(), projet.elements.calcules};
+  return lignesDevis(lu, e, prix, warns);
+}
+
+std::vector<LigneDevis> lignesPoseEtMembrane(const Json& projet, const EntreesDevis& e, LecteurPrix& prix,
+                                             std::vector<std::string>& warns) {
+  std::optional<Prix> luPrix;
+  const Prix& px = prix.prixDe(projet, luPrix);
+  const OptionsProjet opts = lireOptions(projet);
+  // The three fields the quote reads of the laying values and supplies, by
+  // the reader's rules and defaults (those of a record with nothing typed).
+  static const PoseSaisie pose = lirePose(Json::object());
+  static const Fournitures fournitures = lireFournitures(Json::object());
+  const std::string accroche = texteChampSaisi(saisie::champ(projet, "accroche"), pose.accroche);
+  const std::string hungType = texteChampSaisi(saisie::champ(projet, "hungType"), pose.hungType);
+  const bool bab = vraiValeur(saisie::champ(projet, "bab"), fournitures.bab);
+  const std::vector<Element> elements = elementsDevis(projet);
+  const LuDevis lu{projet, px, opts, bab, accroche, hungType, elements.data(), elements.size()};
+  return lignesDevis(lu, e, prix, warns);
 }
 
 std::pair<double, double> ecocontribution(const std::vector<LigneDevis>& lignes, const EntreesDevis& e) {
@@ -270,10 +323,10 @@ std::pair<double, double> ecocontribution(const std::vector<LigneDevis>& lignes,
 
 // ---- Supplies and free lines ---------------------------------------------------
 
-void finirFournitures(std::vector<LigneFourniture>& rows, const Json& projet, LecteurPrix& prix,
-                      std::vector<std::string>& warns) {
-  const Json* acc = champ(projet, "acc");
-  const Json* libs = libsCatalogue(projet);
+namespace {
+
+void finir(std::vector<LigneFourniture>& rows, const Json* acc, const Prix& px, LecteurPrix& prix,
+           std::vector<std::string>& warns) {
   for (auto& r : rows) {
     if (r.code != "ecouni" && r.code != "eco3D" && acc && saisie::defini(*acc, r.code)) {
       Saisie s = lireSaisie((*acc)[r.code]);
@@ -283,12 +336,25 @@ void finirFournitures(std::vector<LigneFourniture>& rows, const Json& projet, Le
     }
     r.pu = prix.grille(r.code);
     r.tot = centimes(r.qte * r.pu);
-    r.lib = libelleCatalogue(libs, r.code, r.lib);
+    r.lib = libelleCatalogue(px, r.code, r.lib);
   }
 }
 
+}  // namespace
+
+void finirFournitures(std::vector<LigneFourniture>& rows, const Projet& projet, LecteurPrix& prix,
+                      std::vector<std::string>& warns) {
+  finir(rows, projet.fournitures.acc, projet.prix, prix, warns);
+}
+
+void finirFournitures(std::vector<LigneFourniture>& rows, const Json& projet, LecteurPrix& prix,
+                      std::vector<std::string>& warns) {
+  std::optional<Prix> lu;
+  finir(rows, saisie::champ(projet, "acc"), prix.prixDe(projet, lu), prix, warns);
+}
+
 void ajouterFournituresEtExtras(std::vector<LigneDevis>& lignes, const std::vector<LigneFourniture>& rows,
-                                const Json& projet, LecteurPrix& prix) {
+                                const Prix& px, LecteurPrix& prix) {
   for (const auto& r : rows) {
     if (!(r.qte > 0)) continue;
     LigneDevis l;
@@ -303,47 +369,43 @@ void ajouterFournituresEtExtras(std::vector<LigneDevis>& lignes, const std::vect
     l.why = r.why;
     lignes.push_back(l);
   }
-  const Json* extras = champ(projet, "extras");
-  if (!extras || !extras->is_array()) return;
   auto plein = [](const std::string& s) { return s.find_first_not_of(" \t\r\n") != std::string::npos; };
-  for (const auto& x : *extras) {
-    double qte = fini(saisie::nombre(x, "qte"));
-    std::string code = saisie::texte(x, "code"), lib = saisie::texte(x, "lib");
-    if (!(qte > 0) || !(plein(code) || plein(lib))) continue;
+  for (const LigneLibre& x : px.extras) {
+    if (!(x.qte > 0) || !(plein(x.code) || plein(x.lib))) continue;
     LigneDevis l;
-    l.code = code;
-    l.lib = plein(lib) ? lib : code;
-    l.qte = qte;
-    l.unite = saisie::texte(x, "u");
-    if (!plein(l.unite)) l.unite = "u";
-    const Json* pu = champ(x, "pu");
-    l.pu = pu ? prix.lire(*pu, "ligne libre", l.lib, false) : 0;
+    l.code = x.code;
+    l.lib = plein(x.lib) ? x.lib : x.code;
+    l.qte = x.qte;
+    l.unite = plein(x.unite) ? x.unite : "u";
+    l.pu = prix.lire(x.pu, "ligne libre", l.lib, false);
     l.tot = centimes(l.qte * l.pu);
     l.extra = true;
-    const Json* id = champ(x, "id");
-    l.prixVenteExtra = id ? *id : Json("");
-    l.prixVenteExtraManuel = saisie::pasFaux(x, "prixVenteManuel");
+    l.prixVenteExtra = x.id ? *x.id : Json("");
+    l.prixVenteExtraManuel = x.prixVenteManuel;
     lignes.push_back(l);
   }
 }
 
+void ajouterFournituresEtExtras(std::vector<LigneDevis>& lignes, const std::vector<LigneFourniture>& rows,
+                                const Json& projet, LecteurPrix& prix) {
+  std::optional<Prix> lu;
+  ajouterFournituresEtExtras(lignes, rows, prix.prixDe(projet, lu), prix);
+}
+
 // ---- Totals --------------------------------------------------------------------
 
-Totaux totaux(const std::vector<LigneDevis>& lignes, const Json& projet, const std::string& loc,
+Totaux totaux(const std::vector<LigneDevis>& lignes, const TauxTva& tva, const std::string& loc,
               std::vector<std::string>& warns) {
   Totaux t;
-  const Json* tva = champ(projet, "tva");
-  Saisie s = tva ? lireSaisie(*tva) : Saisie{};
-  t.taux = s.etat == Saisie::Etat::vide ? 20 : fini(s.v);
+  const Saisie& s = tva.saisie;
   if (s.etat == Saisie::Etat::illisible) warns.push_back("Taux de TVA « " + s.brut + " » illisible : TVA comptée à 0 %.");
   if (s.etat == Saisie::Etat::partiel && !saisie::unitePourcent(s.reste))
     warns.push_back("Taux de TVA « " + s.brut + " » : seul " + formatNombre(s.v, loc, 2) + " % est retenu.");
-  if (t.taux < 0) {
-    warns.push_back("Taux de TVA négatif (" + formatNombre(t.taux, loc, 2) + " %) : TVA comptée à 0 %.");
-    t.taux = 0;
-  } else if (t.taux > 100) {
-    warns.push_back("Taux de TVA de " + formatNombre(t.taux, loc, 2) + " % : vérifiez la saisie.");
-  }
+  if (tva.lu < 0)
+    warns.push_back("Taux de TVA négatif (" + formatNombre(tva.lu, loc, 2) + " %) : TVA comptée à 0 %.");
+  else if (tva.lu > 100)
+    warns.push_back("Taux de TVA de " + formatNombre(tva.lu, loc, 2) + " % : vérifiez la saisie.");
+  t.taux = tva.taux;
   for (const auto& l : lignes) t.totalHT += l.tot;
   t.tva = t.totalHT * t.taux / 100;
   t.ttc = t.totalHT + t.tva;
@@ -354,6 +416,11 @@ Totaux totaux(const std::vector<LigneDevis>& lignes, const Json& projet, const s
     t.ttc = fini(t.ttc);
   }
   return t;
+}
+
+Totaux totaux(const std::vector<LigneDevis>& lignes, const Json& projet, const std::string& loc,
+              std::vector<std::string>& warns) {
+  return totaux(lignes, lireTva(projet), loc, warns);
 }
 
 Json devisJson(const std::vector<LigneDevis>& lignes) {

@@ -16,13 +16,23 @@ namespace qv {
 namespace {
 
 // JSON.stringify of a text: the engine's writer escapes exactly the same
-// characters (quote, backslash, controls), lower-case hex included.
+// characters (quote, backslash, controls), lower-case hex included. Printable
+// ASCII, what codes and keys are made of, is written here directly.
 std::string texteJs(const std::string& s) {
-  return Json(s).dump(-1, ' ', false, Json::error_handler_t::replace);
+  std::string r;
+  r.reserve(s.size() + 8);
+  r.push_back('"');
+  for (unsigned char c : s) {
+    if (c < 0x20 || c > 0x7E) return Json(s).dump(-1, ' ', false, Json::error_handler_t::replace);
+    if (c == '"' || c == '\\') r.push_back('\\');
+    r.push_back(static_cast<char>(c));
+  }
+  r.push_back('"');
+  return r;
 }
 
 std::string valeurJs(const Json& v) {
-  if (v.is_string()) return texteJs(v.get<std::string>());
+  if (v.is_string()) return texteJs(v.get_ref<const std::string&>());
   if (v.is_number()) return nombreJs(v.get<double>());
   if (v.is_boolean()) return v.get<bool>() ? "true" : "false";
   return texteJs("");
@@ -30,12 +40,6 @@ std::string valeurJs(const Json& v) {
 
 // The extra's id as the page takes it: `id || ""`.
 Json idExtra(const Json& id) { return saisie::vrai(id) ? id : Json(""); }
-
-const Json& objet(const Json& o, const char* cle) {
-  static const Json vide = Json::object();
-  const Json* v = saisie::champ(o, cle);
-  return v && v->is_object() ? *v : vide;
-}
 
 std::string texteGroupe(const std::string& article, const Json& idExtraValeur, const std::string& zone) {
   return "[" + texteJs(article) + "," + valeurJs(idExtra(idExtraValeur)) + "," + texteJs(zone) + "]";
@@ -47,19 +51,9 @@ std::string clePrixVente(const std::string& article, const Json& idExtraValeur, 
   return "[" + texteJs(texteGroupe(article, idExtraValeur, zone)) + "," + std::to_string(k) + "]";
 }
 
-void appliquerPrixVente(std::vector<LigneDevis>& lignes, const Json& projet, LecteurPrix& prix) {
-  bool pro = saisie::texte(projet, "ctype") == "pro";
-  const Json& client = objet(projet, "client");
-  const Json& codes = objet(projet, "codes");
-  const Json& ventePro = objet(projet, "tarifsVentePro");
-  std::string carnet = saisie::texte(client, "carnetId");
-  const Json& venteClient = objet(objet(projet, "tarifsVenteClients"), carnet.c_str());
-  const Json& choix = objet(client, "prixVenteChoix");
-  const Json& typees = objet(client, "prixVenteLignes");
-  const Json& figees = objet(client, "prixVenteFiges");
-  const Json* archive = saisie::champ(client, "prixVenteArchiveAncienne");
-  bool ancien = (archive && *archive == Json(true)) ||
-                (saisie::vrai(client, "devis") && figees.empty());
+void appliquerPrixVente(std::vector<LigneDevis>& lignes, const Prix& px, LecteurPrix& prix) {
+  const bool pro = px.pro;
+  const bool ancien = px.ancien;
 
   std::map<std::string, int> vus;
   for (auto& l : lignes) {
@@ -78,32 +72,32 @@ void appliquerPrixVente(std::vector<LigneDevis>& lignes, const Json& projet, Lec
       if (present) d = v;
     }
     // Professional and client-book prices: by the article key, its linked article code, the line's code.
-    auto chercher = [&](const Json& table, const std::string& ou, double& v) {
+    auto chercher = [&](const Grille& table, const std::string& ou, double& v) {
       std::vector<std::string> cles{t};
-      std::string lien = saisie::texte(codes, t.c_str());
+      std::string lien = px.codes.texte(t);
       if (!lien.empty()) cles.push_back(lien);
       if (t != l.code) cles.push_back(l.code);
       for (const auto& c : cles)
-        if (!c.empty() && saisie::defini(table, c)) {
-          v = prix.lire(table[c], ou, c);
+        if (!c.empty() && table.definie(c)) {
+          v = prix.lire(table.figure(c), ou, c);
           return true;
         }
       return false;
     };
     double m = 0, h = 0, f = 0, g = 0, b = 0;
-    bool mD = chercher(ventePro, "tarifs professionnels", m);
-    bool hD = !carnet.empty() && chercher(venteClient, "tarifs négociés du client", h);
+    bool mD = chercher(px.ventePro, "tarifs professionnels", m);
+    bool hD = !px.carnet.empty() && chercher(px.venteClient, "tarifs négociés du client", h);
     bool fParticulier = false, fD = false;
-    if (!t.empty() && saisie::defini(choix, t)) {
+    if (!t.empty() && px.choix.definie(t)) {
       fD = true;
-      if (saisie::texte(choix, t.c_str()) == "particulier") fParticulier = true;
-      else f = prix.lire(choix[t], "prix choisi pour ce client", t);
+      if (px.choix.texte(t) == "particulier") fParticulier = true;
+      else f = prix.lire(px.choix.figure(t), "prix choisi pour ce client", t);
     }
-    bool gD = saisie::defini(typees, l.prixVenteCle);
-    if (gD) g = prix.lire(typees[l.prixVenteCle], "prix de ce devis", l.lib);
+    bool gD = px.typees.definie(l.prixVenteCle);
+    if (gD) g = prix.lire(px.typees.figure(l.prixVenteCle), "prix de ce devis", l.lib);
     else if (l.prixVenteExtraManuel) gD = true, g = l.pu;
-    bool bD = saisie::defini(figees, l.prixVenteCle);
-    if (bD) b = prix.lire(figees[l.prixVenteCle], "prix figés de ce devis", l.lib);
+    bool bD = px.figees.definie(l.prixVenteCle);
+    if (bD) b = prix.lire(px.figees.figure(l.prixVenteCle), "prix figés de ce devis", l.lib);
 
     bool cle = !t.empty() && t != "FOURN";
     double p = d;
@@ -120,6 +114,11 @@ void appliquerPrixVente(std::vector<LigneDevis>& lignes, const Json& projet, Lec
     l.pu = fini(p);
     l.tot = centimes(l.qte * l.pu);
   }
+}
+
+void appliquerPrixVente(std::vector<LigneDevis>& lignes, const Json& projet, LecteurPrix& prix) {
+  std::optional<Prix> lu;
+  appliquerPrixVente(lignes, prix.prixDe(projet, lu), prix);
 }
 
 }  // namespace qv

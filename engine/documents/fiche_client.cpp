@@ -3,6 +3,7 @@
 #include <string>
 
 #include "nombres.hpp"
+#include "projet_parties.hpp"
 #include "texte.hpp"
 
 namespace qv {
@@ -76,7 +77,7 @@ Json entreeFicheClient(const Json& args) {
   const Json& client = projet.contains("client") && projet["client"].is_object() ? projet["client"] : vide;
   const bool numerotation = args.is_object() && args.contains("numerotation") && args["numerotation"].is_boolean() &&
                             args["numerotation"].get<bool>();
-  const bool pro = projet.contains("ctype") && projet["ctype"].is_string() && projet["ctype"].get<std::string>() == "pro";
+  const bool pro = clientPro(projet);
 
   static const char* const kChamps[][2] = {
       {"nom", "Nom du client"},

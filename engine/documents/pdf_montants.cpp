@@ -14,6 +14,7 @@
 #include "json.hpp"
 #include "nombres.hpp"
 #include "options.hpp"
+#include "projet_parties.hpp"
 #include "texte.hpp"
 
 namespace qv {
@@ -38,14 +39,6 @@ double arrondiJs(double v) {
 // the cent, then the rate applied and the result taken to the cent, so that a
 // printed line always agrees with its printed amount excluding VAT.
 double avecTva(double x, double taux) { return fini(arrondiJs(arrondiJs(100 * x) * (100 + taux) / 100) / 100); }
-
-double tauxTva(const Json& projet) {
-  const Json* v = champ(projet, "tva");
-  saisie::Saisie s = v ? saisie::lireSaisie(*v) : saisie::Saisie{};
-  if (s.etat == saisie::Saisie::Etat::vide) return 20;
-  double t = fini(s.v);
-  return t < 0 ? 0 : t;
-}
 
 bool espace(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
@@ -94,7 +87,7 @@ Json entreePdfMontants(const Json& args) {
   const Json& calcul = c && c->is_object() ? *c : vide;
   const Json* dv = champ(calcul, "devis");
   const Json devis = dv && dv->is_array() ? *dv : Json::array();
-  const double taux = tauxTva(projet);
+  const double taux = lireTva(projet).taux;
 
   Json ttcLignes = Json::array();
   for (const auto& l : devis) ttcLignes.push_back(avecTva(nombre(l, "tot"), taux));
@@ -126,7 +119,7 @@ Json entreePdfMontants(const Json& args) {
 
   const Json* client = champ(projet, "client");
   const Json& cl = client && client->is_object() ? *client : vide;
-  const bool autoliq = taux == 0 && texte(projet, "ctype") == "pro" && texte(cl, "regimeTva") == "autoliquidation";
+  const bool autoliq = taux == 0 && clientPro(projet) && texte(cl, "regimeTva") == "autoliquidation";
 
   Json sans = bloc(htSans, taux), tout = bloc(htTout, taux);
   const Json* e = champ(projet, "ent");

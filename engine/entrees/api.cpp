@@ -101,6 +101,7 @@ const std::pair<const char*, Entree> kEntrees[] = {
 }  // namespace
 
 std::string ecrireJson(const Json& v, int indent) {
+  if (indent < 0) return texteJson(v);
   return v.dump(indent, ' ', false, Json::error_handler_t::replace);
 }
 

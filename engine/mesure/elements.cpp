@@ -1,5 +1,6 @@
 // Surfaces of the elements, in list order.
 #include "maths.hpp"
+#include "devis_json.hpp"
 #include "elements.hpp"
 
 #include <algorithm>
@@ -19,14 +20,14 @@ struct Drapeaux {
 };
 
 void ligne(Releve& rel, const std::string& label, const std::string& formule, double m2, const Drapeaux& d) {
-  Json& l = rel.ligne("Éléments", label, formule, m2);
-  if (d.ad) l["ad"] = true;
-  if (d.item) l["item"] = true;
-  if (d.forf) l["forf"] = true;
-  if (d.fond) l["zone"] = "fond";
-  if (d.decoupe) l["decoupe"] = true;
-  if (d.mask) l["mask"] = true;
-  if (d.saisi) l["labelSaisi"] = true;
+  LigneReleve& l = rel.ligne("Éléments", label, formule, m2);
+  l.ad = d.ad;
+  l.item = d.item;
+  l.forf = d.forf;
+  l.zoneFond = d.fond;
+  l.decoupe = d.decoupe;
+  l.mask = d.mask;
+  l.labelSaisi = d.saisi;
 }
 
 Drapeaux giron(bool ad, bool decoupe) {
@@ -92,17 +93,18 @@ struct EnLigne {
   double bout1w = 0, bout1h = 0, bout2w = 0, bout2h = 0;
 };
 
-EnLigne mesurerEnLigne(const Json& el, const Profil& pr, const Placement& pl, const Plage& b) {
+EnLigne mesurerEnLigne(const Element& el, const Profil& pr, const Placement& pl, const Plage& b) {
   EnLigne r;
-  int n = nombreMarches(el, "droit");
-  double w = champElement(el, "w");
-  double S = geometrieMarches(el, "droit", n, 0).S(n);
+  const TypeElement droit = TypeElement::droit;
+  int n = nombreMarches(el, droit);
+  double w = el.w.v;
+  double S = geometrieMarches(el, droit, n, 0).S(n);
   double fin = pl.depart + pl.dir * S;
   double bout = pl.dir < 0 ? b.bs : b.be;
   if (fin < -1e-9 || fin > pr.L + 1e-9 || std::fabs(pl.depart - bout) > 1e-6 || w > pr.l) return r;
   r.tient = true;
   double c = std::max(0.0, pr.hpBorne(fin) - b.p);
-  r.m = geometrieMarches(el, "droit", n, c);
+  r.m = geometrieMarches(el, droit, n, c);
   for (int k = 1; k <= n; ++k) {
     double z = b.p + r.m.Dk(k);
     double xa = pl.depart + pl.dir * r.m.S(k - 1), xb = pl.depart + pl.dir * r.m.S(k);
@@ -115,7 +117,7 @@ EnLigne mesurerEnLigne(const Json& el, const Profil& pr, const Placement& pl, co
   r.j = w >= pr.l - 0.005 ? 0 : 1;
   r.paroiCachee = r.joue * (r.j == 0 ? 2 : 1);
   double cBout = std::max(0.0, pr.hpBorne(pl.depart) - b.p);
-  Marches mb = geometrieMarches(el, "droit", n, cBout);
+  Marches mb = geometrieMarches(el, droit, n, cBout);
   double premier = mb.contre.empty() ? 0 : mb.contre[0];
   r.bout1w = std::min(w, b.lb);
   r.bout1h = std::min(cBout, premier);
@@ -125,7 +127,7 @@ EnLigne mesurerEnLigne(const Json& el, const Profil& pr, const Placement& pl, co
 }
 
 struct Calcul {
-  const Json& items;
+  const std::vector<Element>& items;
   size_t nb;
   const ContexteElements& cx;
   Releve& rel;
@@ -136,12 +138,11 @@ struct Calcul {
   std::string num(size_t i) const { return rel.n(static_cast<double>(i + 1)); }
   double hauteur(size_t i) const {
     if (cx.hAuto[i]) return *cx.hAuto[i];
-    const Json& el = items[i];
-    return champ(el, "H").is_null() ? cx.pr.h1 : nombre(el, "H");
+    return items[i].hauteur(cx.pr.h1);
   }
   int joues(size_t i) const {
     if (cx.jAuto[i]) return static_cast<int>(*cx.jAuto[i]);
-    return static_cast<int>(borner(compte(items[i], "joues", 0), 0, 2));
+    return static_cast<int>(borner(items[i].joues.compte(), 0, 2));
   }
   const std::string& groupeGirons() const {
     static const std::string ad = "ad", murs = "murs", fd = "fond";
@@ -149,16 +150,17 @@ struct Calcul {
   }
   void paquet(size_t i, const char* type, const char* groupe, const Paquet& p, double largeur) {
     if (p.nCm + p.nGi == 0) return;
-    res.decoupes.push_back(Json{{"esc", static_cast<int>(i + 1)},
-                                {"angle", std::string(type) == "angle"},
-                                {"groupe", groupe},
-                                {"nl", std::min(p.nl, 1e6)},
-                                {"cap", largeur},
-                                {"lg", p.lg},
-                                {"lgMin", p.lgMin},
-                                {"m2", p.m2},
-                                {"nCm", p.nCm},
-                                {"nGi", p.nGi}});
+    DecoupeMarches& d = res.decoupes.emplace_back();
+    d.esc = static_cast<int>(i + 1);
+    d.angle = std::string(type) == "angle";
+    d.groupe = groupe;
+    d.nl = std::min(p.nl, 1e6);
+    d.cap = largeur;
+    d.lg = p.lg;
+    d.lgMin = p.lgMin;
+    d.m2 = p.m2;
+    d.nCm = p.nCm;
+    d.nGi = p.nGi;
   }
   double largeurGroupe(const std::string& g) const { return g == "ad" ? 1.65 : (g == "fond" ? cx.Wf : cx.W); }
 
@@ -172,28 +174,28 @@ struct Calcul {
     if (!autres.empty()) paquet(i, "droit", g.c_str(), emballerDroit(autres, largeurGroupe(g), w + 0.02), largeurGroupe(g));
   }
 
-  void messageMarches(size_t i, const std::string& type) {
-    double brut = compte(items[i], "n", 0);
+  void messageMarches(size_t i) {
+    const Figure& n = items[i].n;
+    double brut = n.presente() ? std::floor(n.lu + 0.5) : 0;
     if (brut > kMarchesMax)
       rel.avertir("Escalier n°" + num(i) + " : " + rel.n(brut) + " marches saisies, le calcul en retient " +
                   rel.n(kMarchesMax) + " ; vérifiez la saisie.");
-    (void)type;
   }
 
   void droit(size_t i) {
-    const Json& el = items[i];
+    const Element& el = items[i];
     const Placement& pl = cx.im.placements[i];
     if (pl.enLigne && pl.positionne) {
       droitEnLigne(i);
       return;
     }
     std::string pre = "Escalier droit " + num(i);
-    int n = nombreMarches(el, "droit");
-    double w = champElement(el, "w"), g = champElement(el, "g"), hc = champElement(el, "hc"), H = hauteur(i);
+    int n = nombreMarches(el, TypeElement::droit);
+    double w = el.w.v, g = el.g.v, hc = el.hc.v, H = hauteur(i);
     int j = joues(i);
-    bool detail = vrai(el, "detail");
-    bool face = pl.attache && texte(el, "pos") == "face";
-    Marches m = geometrieMarches(el, "droit", n, H);
+    bool detail = el.detail;
+    bool face = pl.attache && el.pos == "face";
+    Marches m = geometrieMarches(el, TypeElement::droit, n, H);
     double dessus = detail ? w * m.S(n) : n * w * g;
     std::string fDessus = detail ? rel.f(w) + " × (" + somme(rel, m.girons) + ")"
                                  : rel.n(n) + " × " + rel.f(w) + " × " + rel.f(g);
@@ -247,17 +249,17 @@ struct Calcul {
   }
 
   void droitEnLigne(size_t i) {
-    const Json& el = items[i];
+    const Element& el = items[i];
     const EnLigne& e = enLigne[i];
     if (!e.tient) {
       rel.avertir("Escalier droit n°" + num(i) + " : il n’y a pas assez de place dans le prolongement de la banquette.");
       return;
     }
     std::string pre = "Escalier droit " + num(i);
-    int n = nombreMarches(el, "droit");
-    double w = champElement(el, "w"), g = champElement(el, "g"), hc = champElement(el, "hc");
+    int n = nombreMarches(el, TypeElement::droit);
+    double w = el.w.v, g = el.g.v, hc = el.hc.v;
     double H = hauteur(i);
-    bool detail = vrai(el, "detail");
+    bool detail = el.detail;
     double sc = 0;
     for (double v : e.contre) sc += v;
     ligne(rel, pre + " : dessus de marches",
@@ -278,11 +280,11 @@ struct Calcul {
   }
 
   void poly(size_t i) {
-    const Json& el = items[i];
+    const Element& el = items[i];
     std::string pre = "Escalier polyester " + num(i);
-    std::string forme = texte(el, "forme", "roman");
-    int k = nombreMarches(el, "poly");
-    double w = champElement(el, "w"), p = champElement(el, "p"), H = hauteur(i);
+    const std::string& forme = el.forme;
+    int k = nombreMarches(el, TypeElement::poly);
+    double w = el.w.v, p = el.p.v, H = hauteur(i);
     double e = H / (k + 1);
     if (forme == "droit") {
       int j = joues(i);
@@ -329,12 +331,12 @@ struct Calcul {
   }
 
   void angle(size_t i) {
-    const Json& el = items[i];
+    const Element& el = items[i];
     const Placement& pl = cx.im.placements[i];
     std::string pre = "Escalier d’angle " + num(i);
-    int k = nombreMarches(el, "angle");
-    double g = champElement(el, "g"), hc = champElement(el, "hc"), H = hauteur(i);
-    Marches m = geometrieMarches(el, "angle", k, H);
+    int k = nombreMarches(el, TypeElement::angle);
+    double g = el.g.v, hc = el.hc.v, H = hauteur(i);
+    Marches m = geometrieMarches(el, TypeElement::angle, k, H);
     std::vector<double> z(k + 2, 0), cm(k + 1, 0);
     for (int s = 1; s <= k; ++s) z[s] = std::max(0.0, H - (m.Dk(k) - m.Dk(s - 1)));
     z[k + 1] = H;
@@ -350,7 +352,7 @@ struct Calcul {
           contre(true));
     // Standing on the floor against a bench: its front or its side.
     const Plage* b = pl.attache ? &cx.im.plages[pl.plage] : nullptr;
-    bool dessusBanc = b && texte(el, "surB", "face") == "dessus";
+    bool dessusBanc = b && el.surB == "dessus";
     bool contreBanc = b && !dessusBanc;
     bool contreFace = false;
     if (contreBanc) {
@@ -369,7 +371,7 @@ struct Calcul {
               -2 * E, masque());
     }
     if (contreBanc) {
-      double o = contreFace && texte(el, "hRef", "pb") == "banq" ? b->p : 0;
+      double o = contreFace && el.hRef == "banq" ? b->p : 0;
       double T = o + H;
       if (contreFace && o + z[1] < b->p - 1e-9)
         rel.avertir("Escalier d’angle n°" + num(i) + " : sa marche du haut (" + rel.f(o + z[1]) +
@@ -406,13 +408,13 @@ struct Calcul {
   }
 
   void roman(size_t i) {
-    const Json& el = items[i];
+    const Element& el = items[i];
     std::string pre = "Escalier roman inversé " + num(i);
-    int k = nombreMarches(el, "roman");
-    double R = champElement(el, "R"), hc = champElement(el, "hc"), H = hauteur(i);
-    bool demi = champElement(el, "angle") >= 135;
+    int k = nombreMarches(el, TypeElement::roman);
+    double R = el.R.v, hc = el.hc.v, H = hauteur(i);
+    bool demi = el.angle.v >= 135;
     double th = demi ? kPi : kPi / 2;
-    Marches m = geometrieMarches(el, "roman", k, H);
+    Marches m = geometrieMarches(el, TypeElement::roman, k, H);
     double dessus = th / 2 * R * R;
     double cm = 0;
     for (int s = 1; s <= k; ++s) cm += th * m.S(s) * m.contre[s - 1];
@@ -432,12 +434,12 @@ struct Calcul {
   }
 
   void droitExt(size_t i) {
-    const Json& el = items[i];
+    const Element& el = items[i];
     std::string pre = "Escalier droit extérieur " + num(i);
-    int k = nombreMarches(el, "droitExt");
-    double w = champElement(el, "w"), g = champElement(el, "g"), hc = champElement(el, "hc"), H = hauteur(i);
-    bool detail = vrai(el, "detail");
-    Marches m = geometrieMarches(el, "droitExt", k, H);
+    int k = nombreMarches(el, TypeElement::droitExt);
+    double w = el.w.v, g = el.g.v, hc = el.hc.v, H = hauteur(i);
+    bool detail = el.detail;
+    Marches m = geometrieMarches(el, TypeElement::droitExt, k, H);
     double Sk = m.S(k), Dk = m.Dk(k), joues2 = 0;
     for (int s = 1; s <= k; ++s) joues2 += m.girons[s - 1] * m.Dk(s);
     joues2 *= 2;
@@ -459,15 +461,15 @@ struct Calcul {
   }
 
   void romanExt(size_t i) {
-    const Json& el = items[i];
+    const Element& el = items[i];
     std::string pre = "Escalier roman extérieur " + num(i);
-    int k = nombreMarches(el, "romanExt");
-    double R = champElement(el, "R"), hc = champElement(el, "hc"), H = hauteur(i);
-    Marches m = geometrieMarches(el, "romanExt", k, H);
+    int k = nombreMarches(el, TypeElement::romanExt);
+    double R = el.R.v, hc = el.hc.v, H = hauteur(i);
+    Marches m = geometrieMarches(el, TypeElement::romanExt, k, H);
     auto rho = [&](int s) { return R - m.S(s - 1); };
     auto asinBorne = [](double v) { return qv::arcsinus(borner(v, -1, 1)); };
     ligne(rel, pre + " : dessus de marches", "π/2 × " + rel.f(R) + "²", kPi / 2 * R * R, giron(adGiron(), false));
-    if (vrai(el, "droites", true)) {
+    if (el.droites) {
       double cd = 0, courbe = 0;
       for (int s = 2; s <= k; ++s) cd += 2 * std::sqrt(std::max(0.0, R * R - rho(s) * rho(s))) * m.contre[s - 1];
       for (int s = 1; s <= k; ++s)
@@ -495,9 +497,9 @@ struct Calcul {
   }
 
   void plage(size_t i) {
-    const Json& el = items[i];
+    const Element& el = items[i];
     std::string pre = "Plage " + num(i);
-    double la = champElement(el, "la"), lb = champElement(el, "lb"), p = champElement(el, "p"), H = hauteur(i);
+    double la = el.la.v, lb = el.lb.v, p = el.p.v, H = hauteur(i);
     double f = std::max(0.0, H - p);
     int j = joues(i);
     const Plage* b = nullptr;
@@ -506,7 +508,7 @@ struct Calcul {
     double s = 0;
     if (b)
       for (int e : b->elements)
-        if (typeElement(items[e]) == "droit" && texte(items[e], "pos") == "dans") s += champElement(items[e], "w");
+        if (items[e].est(TypeElement::droit) && items[e].pos == "dans") s += items[e].w.v;
     s = std::min(s, la);
     double m = la - s;
     if (s > 0)
@@ -514,7 +516,7 @@ struct Calcul {
             rel.f(la) + " m de banquette − " + rel.f(s) + " m d’escalier = " + rel.f(m) + " m comptés ci-dessous", 0,
             simple());
     Drapeaux dd = fond();
-    dd.ad = vrai(el, "ad", true) && !cx.fondAD;
+    dd.ad = el.ad && !cx.fondAD;
     ligne(rel, pre + " : dessus", rel.f(m) + " × " + rel.f(lb), m * lb, dd);
     ligne(rel, pre + " : face avant", rel.f(m) + " × (" + rel.f(H) + " − " + rel.f(p) + ")", m * f, simple());
     if (j > 0)
@@ -545,31 +547,31 @@ struct Calcul {
   }
 
   void coffre(size_t i) {
-    const Json& el = items[i];
+    const Element& el = items[i];
     std::string pre = "Mur de coffre " + num(i);
-    double lm = champElement(el, "lm"), hm = champElement(el, "hm"), e = champElement(el, "e");
+    double lm = el.lm.v, hm = el.hm.v, e = el.e.v;
     ligne(rel, pre + " : deux faces", "2 × " + rel.f(lm) + " × " + rel.f(hm), 2 * lm * hm, simple());
     ligne(rel, pre + " : arase", rel.f(lm) + " × " + rel.f(e), lm * e, fond());
     if (cx.deduire) ligne(rel, pre + " : fond masqué", "− " + rel.f(lm) + " × " + rel.f(e), -lm * e, masque());
   }
 
   void libre(size_t i) {
-    const Json& el = items[i];
-    std::string nom = texte(el, "nom");
+    const Element& el = items[i];
+    std::string nom = el.nom;
     Drapeaux d;
     d.saisi = nom.find_first_not_of(" \t\r\n") != std::string::npos;
     if (!d.saisi) nom = "Surface libre";
     d.forf = false;
-    d.ad = vrai(el, "ad") && !cx.fondAD;
-    ligne(rel, nom, "saisie", champElement(el, "m2"), d);
+    d.ad = el.ad && !cx.fondAD;
+    ligne(rel, nom, "saisie", el.m2.v, d);
   }
 
   void bac(size_t i) {
-    const Json& el = items[i];
+    const Element& el = items[i];
     std::string pre = "Bac de débordement " + num(i);
-    double lbac = champElement(el, "lbac"), lb = champElement(el, "lb");
-    double es = donne(el, "es") ? nombre(el, "es") : 0.2;
-    double hB = champElement(el, "hB"), hE = champElement(el, "hE"), m2 = champElement(el, "m2");
+    double lbac = el.lbac.v, lb = el.lb.v;
+    double es = el.epaisseurBac();
+    double hB = el.hB.v, hE = el.hE.v, m2 = el.m2.v;
     if (lb > 0 && lbac > 0) {
       ligne(rel, pre + " : fond", rel.f(lbac) + " × " + rel.f(lb), lbac * lb, fond());
       if (es > 0)
@@ -586,16 +588,14 @@ struct Calcul {
 
 }  // namespace
 
-int compterEscaliers(const Json& items, size_t nb) {
+int compterEscaliers(const std::vector<Element>& items, size_t nb) {
   int n = 0;
-  for (size_t i = 0; i < nb; ++i) {
-    std::string t = typeElement(items[i]);
-    if (t == "droit" || t == "poly" || t == "angle" || t == "roman" || t == "droitExt" || t == "romanExt") ++n;
-  }
+  for (size_t i = 0; i < nb; ++i)
+    if (items[i].traits().escalier) ++n;
   return n;
 }
 
-ResultatElements surfacesElements(const Json& items, size_t nb, const ContexteElements& cx, Releve& rel) {
+ResultatElements surfacesElements(const std::vector<Element>& items, size_t nb, const ContexteElements& cx, Releve& rel) {
   Calcul c{items, nb, cx, rel, {}, {}};
   c.enLigne.resize(nb);
   // In-line steps first: the bench they leave from shows the end they leave visible.
@@ -604,21 +604,43 @@ ResultatElements surfacesElements(const Json& items, size_t nb, const ContexteEl
     if (pl.enLigne && pl.positionne) c.enLigne[i] = mesurerEnLigne(items[i], cx.pr, pl, cx.im.plages[pl.plage]);
   }
   for (size_t i = 0; i < nb; ++i) {
-    std::string t = typeElement(items[i]);
-    if (t == "droit" || t == "poly" || t == "angle" || t == "roman" || t == "droitExt" || t == "romanExt")
-      c.messageMarches(i, t);
-    if (t == "droit") c.droit(i);
-    else if (t == "poly") c.poly(i);
-    else if (t == "angle") c.angle(i);
-    else if (t == "roman") c.roman(i);
-    else if (t == "droitExt") c.droitExt(i);
-    else if (t == "romanExt") c.romanExt(i);
-    else if (t == "plage") c.plage(i);
-    else if (t == "coffre") c.coffre(i);
-    else if (t == "libre") c.libre(i);
-    else if (t == "bac") c.bac(i);
+    if (items[i].traits().escalier) c.messageMarches(i);
+    switch (items[i].type) {
+      case TypeElement::droit: c.droit(i); break;
+      case TypeElement::poly: c.poly(i); break;
+      case TypeElement::angle: c.angle(i); break;
+      case TypeElement::roman: c.roman(i); break;
+      case TypeElement::droitExt: c.droitExt(i); break;
+      case TypeElement::romanExt: c.romanExt(i); break;
+      case TypeElement::plage: c.plage(i); break;
+      case TypeElement::coffre: c.coffre(i); break;
+      case TypeElement::libre: c.libre(i); break;
+      case TypeElement::bac: c.bac(i); break;
+      case TypeElement::inconnu: break;
+    }
   }
   return std::move(c.res);
+}
+
+Json decoupesJson(const std::vector<DecoupeMarches>& decoupes) {
+  Json a = Json::array();
+  auto& v = a.get_ref<Json::array_t&>();
+  v.reserve(decoupes.size());
+  for (const auto& d : decoupes) {
+    Json& o = v.emplace_back(sortie::objet());
+    o.get_ref<Json::object_t&>().reserve(10);
+    sortie::poser(o, "esc", d.esc);
+    sortie::poser(o, "angle", d.angle);
+    sortie::poser(o, "groupe", d.groupe);
+    sortie::poser(o, "nl", d.nl);
+    sortie::poser(o, "cap", d.cap);
+    sortie::poser(o, "lg", d.lg);
+    sortie::poser(o, "lgMin", d.lgMin);
+    sortie::poser(o, "m2", d.m2);
+    sortie::poser(o, "nCm", d.nCm);
+    sortie::poser(o, "nGi", d.nGi);
+  }
+  return a;
 }
 
 }  // namespace qv

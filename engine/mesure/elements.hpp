@@ -7,30 +7,16 @@
 #include <vector>
 
 #include "champs.hpp"
-#include "releve.hpp"
+#include "element.hpp"
 #include "profil.hpp"
+#include "releve.hpp"
 
 namespace qv {
 
-// More steps than this in one element is a typing slip; the count is bounded.
-inline constexpr int kMarchesMax = 100;
-// Elements beyond this number are not calculated.
-inline constexpr int kElementsMax = 200;
-
-// Treads and risers of a step, from its count and height.
-struct Marches {
-  std::vector<double> girons;  // tread depths, one per step
-  std::vector<double> contre;  // riser heights
-  double S(int k) const;       // sum of the first k treads
-  double Dk(int k) const;      // sum of the first k risers
-  double total() const;        // sum of all risers
-};
+// The record's JSON elements read field by field, for the steps that are
+// given the record itself: the same rules as the typed element (element.hpp).
 Marches geometrieMarches(const Json& el, const std::string& type, int n, double H);
-
-// Step count of an element as the calculation uses it (bounded).
 int nombreMarches(const Json& el, const std::string& type);
-// Steps of the straight, corner, Roman and extension steps among the elements
-// the calculation takes, each counted as above (bought steps excluded).
 int marchesPosees(const Json& items);
 // Numeric field of an element with its template default.
 double champElement(const Json& el, const char* cle);
@@ -66,20 +52,21 @@ struct Implantation {
 };
 
 // Bench layout and the placement of the elements tied to benches.
-Implantation implanter(const Json& items, size_t nb, const Profil& pr);
+Implantation implanter(const std::vector<Element>& items, size_t nb, const Profil& pr);
 
 // Automatic heights and free sides, one per element (nullopt: as typed).
-std::vector<std::optional<double>> hauteursAuto(const Json& items, size_t nb, const Profil& pr, const Implantation& im);
-std::vector<std::optional<double>> jouesAuto(const Json& items, size_t nb, const Profil& pr, const Implantation& im);
+std::vector<std::optional<double>> hauteursAuto(const std::vector<Element>& items, size_t nb, const Profil& pr,
+                                                const Implantation& im);
+std::vector<std::optional<double>> jouesAuto(const std::vector<Element>& items, size_t nb, const Profil& pr,
+                                             const Implantation& im);
 
 // Messages on placement dimensions, raised before the surfaces.
-void controlerPlacement(const Json& items, size_t nb, const Profil& pr, const Implantation& im, Releve& rel);
+void controlerPlacement(const std::vector<Element>& items, size_t nb, const Profil& pr, const Implantation& im, Releve& rel);
 // Size messages, raised after the surfaces.
-void controlerTailles(const Json& items, size_t nb, const Profil& pr, const Implantation& im, Releve& rel);
+void controlerTailles(const std::vector<Element>& items, size_t nb, const Profil& pr, const Implantation& im, Releve& rel);
 
 // Everything the element surfaces read besides the element itself.
 struct ContexteElements {
-  const Json& projet;
   const Profil& pr;
   const Implantation& im;
   const std::vector<std::optional<double>>& hAuto;
@@ -91,10 +78,24 @@ struct ContexteElements {
   bool deduire = true;
 };
 
+// The riser and tread packing of one straight or corner step for one membrane
+// group: what `calcul.decoupes` holds, as the packing gave it.
+struct DecoupeMarches {
+  int esc = 0;               // element number (from 1)
+  bool angle = false;        // corner step
+  const char* groupe = "";   // "murs", "fond", "ad"
+  double nl = 0;             // strips (at most 1e6)
+  double cap = 0;            // roll width
+  double lg = 0, lgMin = 0;  // longest and shortest strip
+  double m2 = 0;
+  int nCm = 0, nGi = 0;      // risers, treads
+};
+Json decoupesJson(const std::vector<DecoupeMarches>& decoupes);
+
 struct ResultatElements {
   double P = 0;        // perimeter added by extension steps
   double nAngles = 0;  // vertical corners added by free sides
-  Json decoupes = Json::array();  // riser and tread packing records
+  std::vector<DecoupeMarches> decoupes;  // riser and tread packing records
 };
 
 // Riser and tread packing: pieces cut one after another across the height of
@@ -116,13 +117,13 @@ Paquet emballerDroit(const std::vector<Piece>& pieces, double largeur, double lo
 Paquet emballerAngle(const std::vector<Piece>& pieces, double largeur);
 
 // Lines of every element, in list order.
-ResultatElements surfacesElements(const Json& items, size_t nb, const ContexteElements& cx, Releve& rel);
+ResultatElements surfacesElements(const std::vector<Element>& items, size_t nb, const ContexteElements& cx, Releve& rel);
 
 // Number of steps elements among the first `nb`.
-int compterEscaliers(const Json& items, size_t nb);
+int compterEscaliers(const std::vector<Element>& items, size_t nb);
 
 // The layout as data: `calcul.plages` and `calcul.placement`.
-Json plagesJson(const Json& items, const Implantation& im);
+Json plagesJson(const Implantation& im);
 Json placementsJson(const Implantation& im);
 
 }  // namespace qv

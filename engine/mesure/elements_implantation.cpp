@@ -10,47 +10,12 @@ namespace qv {
 
 namespace {
 
-struct Defaut {
-  const char* type;
-  const char* cle;
-  double valeur;
-};
-
-// Template values of each element kind, for fields missing from a stored element.
-const Defaut kDefauts[] = {
-    {"droit", "w", 1.6},     {"droit", "n", 4},       {"droit", "g", 0.35},   {"droit", "hc", 0.25},
-    {"droit", "H", 1.25},    {"angle", "n", 4},       {"angle", "g", 0.35},   {"angle", "hc", 0.25},
-    {"angle", "H", 1.25},    {"roman", "R", 1.5},     {"roman", "n", 3},      {"roman", "hc", 0.25},
-    {"roman", "H", 1.25},    {"roman", "angle", 180}, {"romanExt", "R", 1.5}, {"romanExt", "n", 3},
-    {"romanExt", "hc", 0.25}, {"romanExt", "H", 1.25}, {"romanExt", "dist", 2}, {"droitExt", "w", 1.5},
-    {"droitExt", "n", 3},    {"droitExt", "g", 0.3},  {"droitExt", "hc", 0.25}, {"droitExt", "H", 1.25},
-    {"droitExt", "dist", 2}, {"poly", "w", 2},        {"poly", "p", 1.2},     {"poly", "n", 4},
-    {"poly", "H", 1.25},     {"plage", "la", 4},      {"plage", "lb", 1.2},   {"plage", "p", 0.4},
-    {"plage", "H", 1.25},    {"coffre", "lm", 4},     {"coffre", "hm", 1.6},  {"coffre", "e", 0.2},
-    {"libre", "m2", 1},      {"bac", "lbac", 4},      {"bac", "lb", 0.5},     {"bac", "es", 0.2},
-    {"bac", "hB", 0.6},      {"bac", "hE", 0.4},
-};
-
-double defaut(const std::string& type, const char* cle) {
-  for (const auto& d : kDefauts)
-    if (type == d.type && std::string(cle) == d.cle) return d.valeur;
-  return 0;
-}
-
-bool entreeDonnee(const Json& liste, size_t i) {
-  if (!liste.is_array() || i >= liste.size()) return false;
-  const Json& v = liste[i];
-  if (v.is_null()) return false;
-  if (v.is_string()) return v.get_ref<const std::string&>().find_first_not_of(" \t\r\n") != std::string::npos;
-  return true;
-}
-
 // Start of an element of `taille` along a wall of `lim` from its placement
 // dimensions, or nullopt when it has none.
-std::optional<double> parCotes(const Json& el, double lim, double taille) {
-  bool ca = donne(el, "ca"), cb = donne(el, "cb");
+std::optional<double> parCotes(const Element& el, double lim, double taille) {
+  bool ca = el.ca.donnee(), cb = el.cb.donnee();
   if (!ca && !cb) return std::nullopt;
-  double v = ca ? nombre(el, "ca") : lim - taille - nombre(el, "cb");
+  double v = ca ? el.ca.v : lim - taille - el.cb.v;
   return borner(v, 0, std::max(0.0, lim - taille));
 }
 
@@ -61,14 +26,13 @@ bool estPlageLongue(const Plage& b) { return !b.larg; }
 std::string typeElement(const Json& el) { return texte(el, "type"); }
 
 double champElement(const Json& el, const char* cle) {
-  const Json& v = champ(el, cle);
-  if (v.is_null()) return defaut(typeElement(el), cle);
-  return nombre(el, cle);
+  return lireFigure(el, cle, defautElement(typeDe(typeElement(el)), cle)).v;
 }
 
 int nombreMarches(const Json& el, const std::string& type) {
-  double n = compte(el, "n", defaut(type, "n"));
-  double bas = type == "droit" ? 0 : 1;
+  const TypeElement t = typeDe(type);
+  double n = compte(el, "n", defautElement(t, "n"));
+  double bas = t == TypeElement::droit ? 0 : 1;
   return static_cast<int>(borner(n, bas, kMarchesMax));
 }
 
@@ -78,73 +42,34 @@ int marchesPosees(const Json& items) {
   const size_t nb = std::min(items.size(), static_cast<size_t>(kElementsMax));
   for (size_t i = 0; i < nb; ++i) {
     const std::string t = typeElement(items[i]);
-    if (t == "droit" || t == "angle" || t == "roman" || t == "droitExt" || t == "romanExt")
-      total += nombreMarches(items[i], t);
+    if (traits(typeDe(t)).parMarche) total += nombreMarches(items[i], t);
   }
   return total;
 }
 
-double Marches::S(int k) const {
-  double s = 0;
-  for (int i = 0; i < k && i < static_cast<int>(girons.size()); ++i) s += girons[i];
-  return s;
-}
-
-double Marches::Dk(int k) const {
-  double s = 0;
-  for (int i = 0; i < k && i < static_cast<int>(contre.size()); ++i) s += contre[i];
-  return s;
-}
-
-double Marches::total() const { return Dk(static_cast<int>(contre.size())); }
-
 Marches geometrieMarches(const Json& el, const std::string& type, int n, double H) {
-  Marches m;
-  bool rond = type == "roman" || type == "romanExt";
-  double giron = rond ? (n > 0 ? champElement(el, "R") / n : 0) : champElement(el, "g");
-  double hc = champElement(el, "hc");
-  m.girons.assign(n, giron);
-  if (type == "droit") {
-    m.contre.assign(n + 1, hc);
-    m.contre[n] = std::max(0.0, H - n * hc);
-  } else if (type == "roman") {
-    m.contre.assign(n, hc);
-    if (n > 0) m.contre[n - 1] = std::max(0.0, H - n * hc);
-  } else {
-    m.contre.assign(n, hc);
-  }
-  if (vrai(el, "detail")) {
-    const Json& gis = champ(el, "gis");
-    const Json& hcs = champ(el, "hcs");
-    for (size_t i = 0; i < m.girons.size(); ++i)
-      if (entreeDonnee(gis, i)) m.girons[i] = lireNombre(gis[i]);
-    for (size_t i = 0; i < m.contre.size(); ++i)
-      if (entreeDonnee(hcs, i)) m.contre[i] = lireNombre(hcs[i]);
-    for (double& v : m.girons) v = borner(v, -1e9, 1e9);
-    for (double& v : m.contre) v = borner(v, -1e9, 1e9);
-  }
-  return m;
+  return geometrieMarches(lireElement(el), typeDe(type), n, H);
 }
 
 // ---- Bench layout ----------------------------------------------------------
 
-Implantation implanter(const Json& items, size_t nb, const Profil& pr) {
+Implantation implanter(const std::vector<Element>& items, size_t nb, const Profil& pr) {
   Implantation im;
   im.placements.assign(nb, Placement{});
   std::vector<int> indices;  // bench position -> element index
   for (size_t i = 0; i < nb; ++i) {
-    const Json& el = items[i];
-    if (typeElement(el) != "plage") continue;
+    const Element& el = items[i];
+    if (!el.est(TypeElement::plage)) continue;
     Plage b;
     b.element = static_cast<int>(i);
-    std::string cote = texte(el, "cote", "larg");
+    const std::string& cote = el.cote;
     b.paroi = (cote == "long" || cote == "longg") ? cote : "larg";
     b.larg = b.paroi == "larg";
     b.gauche = b.paroi == "longg";
     b.lim = b.larg ? pr.l : pr.L;
-    b.la = champElement(el, "la");
-    b.lb = champElement(el, "lb");
-    b.p = champElement(el, "p");
+    b.la = el.la.v;
+    b.lb = el.lb.v;
+    b.p = el.p.v;
     im.plages.push_back(b);
     indices.push_back(static_cast<int>(i));
   }
@@ -153,39 +78,39 @@ Implantation implanter(const Json& items, size_t nb, const Profil& pr) {
 
   // Which element is tied to which bench, on which side.
   for (size_t i = 0; i < nb; ++i) {
-    const Json& el = items[i];
-    std::string type = typeElement(el), pos = texte(el, "pos", "paroi"), sens = texte(el, "sens");
-    bool droit = type == "droit" && (pos == "dans" || pos == "bout" || pos == "face");
-    if (type != "angle" && !droit) continue;
+    const Element& el = items[i];
+    const std::string &pos = el.pos, &sens = el.sens;
+    bool droit = el.est(TypeElement::droit) && (pos == "dans" || pos == "bout" || pos == "face");
+    if (!el.est(TypeElement::angle) && !droit) continue;
     Placement& pl = im.placements[i];
     pl.attache = true;
-    pl.plage = static_cast<int>(borner(compte(el, "banq", 0), 0, nPlages - 1));
-    if (type == "droit" && pos == "dans") pl.cote = sens == "libre" ? "libre" : "paroi";
+    pl.plage = static_cast<int>(borner(el.banq.compte(), 0, nPlages - 1));
+    if (el.est(TypeElement::droit) && pos == "dans") pl.cote = sens == "libre" ? "libre" : "paroi";
     else pl.cote = sens == "paroi" ? "paroi" : "libre";
     Plage& b = im.plages[pl.plage];
     b.elements.push_back(static_cast<int>(i));
-    int n = nombreMarches(el, type);
-    if (type == "angle") {
-      pl.taille = n * champElement(el, "g");
+    int n = nombreMarches(el);
+    if (el.est(TypeElement::angle)) {
+      pl.taille = n * el.g.v;
     } else {
-      pl.enLigne = pos == "bout" && texte(el, "orientationBout") == "axe" && !b.larg;
-      pl.taille = pl.enLigne ? geometrieMarches(el, type, n, 0).S(n) : champElement(el, "w");
+      pl.enLigne = pos == "bout" && el.orientationBout == "axe" && !b.larg;
+      pl.taille = pl.enLigne ? geometrieMarches(el, el.type, n, 0).S(n) : el.w.v;
     }
   }
   if (pr.forme != "rect") return im;
 
   for (Plage& b : im.plages) {
-    const Json& elb = items[b.element];
-    auto estType = [&](int i, const char* t) { return typeElement(items[i]) == t; };
-    auto posDe = [&](int i) { return texte(items[i], "pos", "paroi"); };
+    const Element& elb = items[b.element];
+    auto estType = [&](int i, TypeElement t) { return items[i].est(t); };
+    auto posDe = [&](int i) -> const std::string& { return items[i].pos; };
     // 1. Corner steps: from the end of the wall backwards on the free side,
     // from its start otherwise; on the bench top or on the floor against it.
     bool angleLibre = false;
     for (int i : b.elements) {
-      if (!estType(i, "angle")) continue;
+      if (!estType(i, TypeElement::angle)) continue;
       Placement& pl = im.placements[i];
       pl.positionne = true;
-      pl.prof = texte(items[i], "surB", "face") == "dessus" ? 0 : b.lb;
+      pl.prof = items[i].surB == "dessus" ? 0 : b.lb;
       if (pl.cote == "libre") {
         pl.debut = b.lim - pl.taille;
         pl.dir = -1;
@@ -201,7 +126,7 @@ Implantation implanter(const Json& items, size_t nb, const Profil& pr) {
     for (int i : b.elements) {
       Placement& pl = im.placements[i];
       if (pl.cote != "paroi") continue;
-      if (estType(i, "droit") && (posDe(i) == "dans" || posDe(i) == "face")) continue;
+      if (estType(i, TypeElement::droit) && (posDe(i) == "dans" || posDe(i) == "face")) continue;
       pl.positionne = true;
       pl.debut = pos;
       pos += pl.taille;
@@ -221,7 +146,7 @@ Implantation implanter(const Json& items, size_t nb, const Profil& pr) {
     double suite = b.bs;
     std::vector<int> dansLibre;
     for (int i : b.elements) {
-      if (!estType(i, "droit") || posDe(i) != "dans") continue;
+      if (!estType(i, TypeElement::droit) || posDe(i) != "dans") continue;
       Placement& pl = im.placements[i];
       pl.positionne = true;
       if (auto c = parCotes(items[i], b.lim, pl.taille)) {
@@ -244,7 +169,7 @@ Implantation implanter(const Json& items, size_t nb, const Profil& pr) {
     double apres = b.be;
     for (int i : b.elements) {
       Placement& pl = im.placements[i];
-      if (!estType(i, "droit") || pl.cote != "libre" || posDe(i) == "dans" || posDe(i) == "face") continue;
+      if (!estType(i, TypeElement::droit) || pl.cote != "libre" || posDe(i) == "dans" || posDe(i) == "face") continue;
       pl.positionne = true;
       if (apres + pl.taille <= b.lim + 1e-6) {
         pl.debut = apres;
@@ -262,7 +187,7 @@ Implantation implanter(const Json& items, size_t nb, const Profil& pr) {
     }
     // 7. Straight steps against the bench front.
     for (int i : b.elements) {
-      if (!estType(i, "droit") || posDe(i) != "face") continue;
+      if (!estType(i, TypeElement::droit) || posDe(i) != "face") continue;
       Placement& pl = im.placements[i];
       pl.positionne = true;
       pl.prof = b.lb;
@@ -270,7 +195,7 @@ Implantation implanter(const Json& items, size_t nb, const Profil& pr) {
       double d;
       if (auto c = parCotes(items[i], b.lim, w)) d = *c;
       else {
-        std::string sens = texte(items[i], "sens");
+        const std::string& sens = items[i].sens;
         if (sens == "paroi") d = b.bs;
         else if (sens == "libre") d = b.be - w;
         else d = (b.bs + b.be) / 2 - w / 2;
@@ -280,7 +205,7 @@ Implantation implanter(const Json& items, size_t nb, const Profil& pr) {
     // 8. Stretches of the bench left free by the steps set into it.
     std::vector<std::pair<double, double>> trous;
     for (int i : b.elements)
-      if (estType(i, "droit") && posDe(i) == "dans")
+      if (estType(i, TypeElement::droit) && posDe(i) == "dans")
         trous.emplace_back(im.placements[i].debut, im.placements[i].debut + im.placements[i].taille);
     std::sort(trous.begin(), trous.end());
     double cur = b.bs;
@@ -297,35 +222,33 @@ Implantation implanter(const Json& items, size_t nb, const Profil& pr) {
 
 // ---- Automatic heights -----------------------------------------------------
 
-std::vector<std::optional<double>> hauteursAuto(const Json& items, size_t nb, const Profil& pr,
+std::vector<std::optional<double>> hauteursAuto(const std::vector<Element>& items, size_t nb, const Profil& pr,
                                                 const Implantation& im) {
   std::vector<std::optional<double>> h(nb);
   for (size_t i = 0; i < nb; ++i) {
-    const Json& el = items[i];
-    std::string type = typeElement(el);
+    const Element& el = items[i];
     const Placement& pl = im.placements[i];
     const Plage* b = pl.attache ? &im.plages[pl.plage] : nullptr;
-    int n = nombreMarches(el, type);
+    int n = nombreMarches(el);
     auto deduction = [&](double v, const std::string& hRef) {
       return (b && hRef == "banq") ? std::max(0.0, v - b->p) : v;
     };
-    if (type == "angle") {
-      if (b && texte(el, "surB", "face") == "dessus") {
+    if (el.est(TypeElement::angle)) {
+      if (b && el.surB == "dessus") {
         h[i] = b->p;
         continue;
       }
-      double x = n * champElement(el, "g") / 2;
+      double x = n * el.g.v / 2;
       if (b && pl.positionne) x = b->larg ? pl.prof + pl.taille / 2 : pl.debut + pl.taille / 2;
-      h[i] = deduction(pr.hpBorne(x), texte(el, "hRef", "pb"));
-    } else if (type == "droit" && b && pl.positionne) {
+      h[i] = deduction(pr.hpBorne(x), el.hRef);
+    } else if (el.est(TypeElement::droit) && b && pl.positionne) {
       if (pl.enLigne) {
         double fin = pl.depart + pl.dir * pl.taille;
         h[i] = pr.hpBorne(fin) - b->p;
         continue;
       }
-      double x = b->larg ? pl.prof + n * champElement(el, "g") : pl.debut + pl.taille / 2;
-      std::string defRef = texte(el, "pos") == "face" ? "banq" : "pb";
-      h[i] = deduction(pr.hpBorne(x), texte(el, "hRef", defRef));
+      double x = b->larg ? pl.prof + n * el.g.v : pl.debut + pl.taille / 2;
+      h[i] = deduction(pr.hpBorne(x), el.hRef);
     }
   }
   return h;
@@ -336,14 +259,14 @@ std::vector<std::optional<double>> hauteursAuto(const Json& items, size_t nb, co
 namespace {
 
 struct Couverture {
-  const Json& items;
+  const std::vector<Element>& items;
   const Implantation& im;
 
   bool dansSpan(const Placement& pl, double x) const {
     return pl.debut - 1e-6 <= x && x <= pl.debut + pl.taille + 1e-6;
   }
   bool estDans(int i) const {
-    return typeElement(items[i]) == "droit" && texte(items[i], "pos", "paroi") == "dans";
+    return items[i].est(TypeElement::droit) && items[i].pos == "dans";
   }
   // Is the point at `x` along `paroi`, `prof` from the wall, against something?
   // `banc` is the bench being checked (or −1), `soi` the element itself.
@@ -362,7 +285,7 @@ struct Couverture {
     for (size_t i = 0; i < im.placements.size(); ++i) {
       const Placement& pl = im.placements[i];
       if (static_cast<int>(i) == soi || !pl.attache || !pl.positionne) continue;
-      if (typeElement(items[i]) != "droit") continue;
+      if (!items[i].est(TypeElement::droit)) continue;
       if (im.plages[pl.plage].paroi != paroi) continue;
       if (std::fabs(pl.prof - prof) > 1e-6) continue;
       if (!dansSpan(pl, x)) continue;
@@ -382,31 +305,31 @@ struct Couverture {
 
 }  // namespace
 
-std::vector<std::optional<double>> jouesAuto(const Json& items, size_t nb, const Profil& pr, const Implantation& im) {
+std::vector<std::optional<double>> jouesAuto(const std::vector<Element>& items, size_t nb, const Profil& pr,
+                                             const Implantation& im) {
   std::vector<std::optional<double>> j(nb);
   if (pr.forme != "rect") return j;
   Couverture cv{items, im};
   for (size_t i = 0; i < nb; ++i) {
-    const Json& el = items[i];
-    std::string type = typeElement(el);
+    const Element& el = items[i];
     const Placement& pl = im.placements[i];
     int soi = static_cast<int>(i);
-    if (type == "plage") {
+    if (el.est(TypeElement::plage)) {
       int banc = -1;
       for (size_t k = 0; k < im.plages.size(); ++k)
         if (im.plages[k].element == soi) banc = static_cast<int>(k);
       const Plage& b = im.plages[banc];
       j[i] = b.implantee ? cv.libres(b.paroi, b.lim, b.bs, b.be, 0, banc, soi) : 2;
-    } else if (type == "droit") {
-      double w = champElement(el, "w");
-      std::string sens = texte(el, "sens");
+    } else if (el.est(TypeElement::droit)) {
+      double w = el.w.v;
+      const std::string& sens = el.sens;
       if (pl.enLigne) {
         j[i] = w >= pr.l - 0.005 ? 0 : 1;
       } else if (pl.attache && pl.positionne) {
         const Plage& b = im.plages[pl.plage];
         j[i] = cv.libres(b.paroi, b.lim, pl.debut, pl.debut + pl.taille, pl.prof, -1, soi);
       } else if (sens == "ld" || sens == "lg") {
-        double debut = borner(champElement(el, "dist"), 0, std::max(0.0, pr.L - w));
+        double debut = borner(el.dist.v, 0, std::max(0.0, pr.L - w));
         j[i] = (debut > 0.005 ? 1 : 0) + (debut + w < pr.L - 0.005 ? 1 : 0);
       } else {
         j[i] = w >= pr.l - 0.005 ? 0 : (sens == "c" ? 2 : 1);
@@ -420,20 +343,20 @@ std::vector<std::optional<double>> jouesAuto(const Json& items, size_t nb, const
 
 namespace {
 
-void cotesAjoutees(Releve& rel, const std::string& libelle, const Json& el, const char* ka, const char* kb,
-                   double taille, double paroi, bool enLongueur) {
-  bool da = donne(el, ka), db = donne(el, kb);
+void cotesAjoutees(Releve& rel, const std::string& libelle, const Figure& fa, const Figure& fb, double taille,
+                   double paroi, bool enLongueur) {
+  bool da = fa.donnee(), db = fb.donnee();
   std::string nomParoi = enLongueur ? "la longueur" : "la largeur";
   std::string c1 = enLongueur ? "cote côté petit bain" : "cote à droite";
   std::string c2 = enLongueur ? "cote côté grand bain" : "cote à gauche";
   if (da && db) {
-    double a = nombre(el, ka), b = nombre(el, kb), total = a + taille + b;
+    double a = fa.v, b = fb.v, total = a + taille + b;
     if (std::fabs(total - paroi) > 0.005)
       rel.avertir("Erreur de cotes : " + libelle + ", " + c1 + " " + rel.f(a) + " + " + rel.f(taille) + " + " + c2 +
                   " " + rel.f(b) + " = " + rel.f(total) + " m, alors que " + nomParoi + " du bassin est de " +
                   rel.f(paroi) + " m (écart " + rel.f(total - paroi) + " m).");
   } else if (da || db) {
-    double u = nombre(el, da ? ka : kb);
+    double u = da ? fa.v : fb.v;
     if (u + taille > paroi + 0.005)
       rel.avertir("Erreur de cotes : " + libelle + ", la cote (" + rel.f(u) + " m) plus " + rel.f(taille) +
                   " m dépassent " + nomParoi + " du bassin (" + rel.f(paroi) + " m) ; il est dessiné contre l’angle.");
@@ -442,13 +365,14 @@ void cotesAjoutees(Releve& rel, const std::string& libelle, const Json& el, cons
 
 }  // namespace
 
-void controlerPlacement(const Json& items, size_t nb, const Profil& pr, const Implantation& im, Releve& rel) {
+void controlerPlacement(const std::vector<Element>& items, size_t nb, const Profil& pr, const Implantation& im,
+                        Releve& rel) {
   if (pr.forme != "rect") return;
   bool aPlage = !im.plages.empty();
   if (!aPlage) {
     for (size_t i = 0; i < nb; ++i) {
-      std::string pos = texte(items[i], "pos", "paroi");
-      if (typeElement(items[i]) == "droit" && (pos == "dans" || pos == "bout" || pos == "face")) {
+      const std::string& pos = items[i].pos;
+      if (items[i].est(TypeElement::droit) && (pos == "dans" || pos == "bout" || pos == "face")) {
         rel.avertir(
             "Un escalier est placé dans, en bout ou contre la face de banquette, mais aucune banquette n’est saisie : "
             "il est compté contre la paroi.");
@@ -457,23 +381,24 @@ void controlerPlacement(const Json& items, size_t nb, const Profil& pr, const Im
     }
   }
   for (size_t i = 0; i < nb; ++i) {
-    const Json& el = items[i];
-    std::string type = typeElement(el), num = rel.n(static_cast<double>(i + 1));
+    const Element& el = items[i];
+    std::string num = rel.n(static_cast<double>(i + 1));
     const Placement& pl = im.placements[i];
-    if (type == "plage") {
+    if (el.est(TypeElement::plage)) {
       for (const Plage& b : im.plages)
         if (b.element == static_cast<int>(i))
-          cotesAjoutees(rel, "banquette (plage n°" + num + ")", el, "ca", "cb", b.la, b.lim, !b.larg);
-    } else if (type == "droit") {
-      std::string libelle = "escalier droit n°" + num, pos = texte(el, "pos", "paroi"), sens = texte(el, "sens");
-      double w = champElement(el, "w");
+          cotesAjoutees(rel, "banquette (plage n°" + num + ")", el.ca, el.cb, b.la, b.lim, !b.larg);
+    } else if (el.est(TypeElement::droit)) {
+      std::string libelle = "escalier droit n°" + num;
+      const std::string &pos = el.pos, &sens = el.sens;
+      double w = el.w.v;
       if (pl.attache && (pos == "dans" || pos == "face")) {
         const Plage& b = im.plages[pl.plage];
-        cotesAjoutees(rel, libelle, el, "ca", "cb", w, b.lim, !b.larg);
+        cotesAjoutees(rel, libelle, el.ca, el.cb, w, b.lim, !b.larg);
       } else if (!pl.attache && (sens == "ld" || sens == "lg")) {
-        cotesAjoutees(rel, libelle, el, "dist", "cb", w, pr.L, true);
+        cotesAjoutees(rel, libelle, el.dist, el.cb, w, pr.L, true);
       } else if (!pl.attache) {
-        cotesAjoutees(rel, libelle, el, "ca", "cb", w, pr.l, false);
+        cotesAjoutees(rel, libelle, el.ca, el.cb, w, pr.l, false);
       }
       if (pl.attache && pos == "dans") {
         const Plage& b = im.plages[pl.plage];
@@ -481,60 +406,63 @@ void controlerPlacement(const Json& items, size_t nb, const Profil& pr, const Im
           rel.avertir("Escalier droit n°" + num +
                       " : intégré à la banquette mais placé en dehors de sa longueur ; vérifiez les cotes.");
       }
-    } else if (type == "roman" && champElement(el, "angle") >= 135) {
-      std::string libelle = "escalier roman n°" + num, sens = texte(el, "sens");
-      double taille = 2 * champElement(el, "R");
-      if (texte(el, "pos") == "face" && aPlage) {
-        int k = static_cast<int>(borner(compte(el, "banq", 0), 0, static_cast<double>(im.plages.size()) - 1));
+    } else if (el.est(TypeElement::roman) && el.angle.v >= 135) {
+      std::string libelle = "escalier roman n°" + num;
+      const std::string& sens = el.sens;
+      double taille = 2 * el.R.v;
+      if (el.pos == "face" && aPlage) {
+        int k = static_cast<int>(borner(el.banq.compte(), 0, static_cast<double>(im.plages.size()) - 1));
         const Plage& b = im.plages[k];
-        cotesAjoutees(rel, libelle, el, "ca", "cb", taille, b.lim, !b.larg);
+        cotesAjoutees(rel, libelle, el.ca, el.cb, taille, b.lim, !b.larg);
       } else if (sens == "ld" || sens == "lg") {
-        cotesAjoutees(rel, libelle, el, "ca", "cb", taille, pr.L, true);
+        cotesAjoutees(rel, libelle, el.ca, el.cb, taille, pr.L, true);
       } else {
-        cotesAjoutees(rel, libelle, el, "ca", "cb", taille, pr.l, false);
+        cotesAjoutees(rel, libelle, el.ca, el.cb, taille, pr.l, false);
       }
     }
   }
 }
 
-void controlerTailles(const Json& items, size_t nb, const Profil& pr, const Implantation& im, Releve& rel) {
+void controlerTailles(const std::vector<Element>& items, size_t nb, const Profil& pr, const Implantation& im,
+                      Releve& rel) {
   for (size_t i = 0; i < nb; ++i) {
-    const Json& el = items[i];
-    std::string type = typeElement(el), num = rel.n(static_cast<double>(i + 1));
+    const Element& el = items[i];
+    const TypeElement type = el.type;
+    std::string num = rel.n(static_cast<double>(i + 1));
     const Placement& pl = im.placements[i];
     std::string titre;
     double taille = 0;
     bool enLongueur = false;
-    if (type == "droit") {
+    if (type == TypeElement::droit) {
       titre = "Escalier droit";
-      taille = champElement(el, "w");
-      std::string sens = texte(el, "sens");
+      taille = el.w.v;
+      const std::string& sens = el.sens;
       bool surLongueur = !pl.attache && (sens == "ld" || sens == "lg");
       bool plageLongue = pl.attache && estPlageLongue(im.plages[pl.plage]);
       enLongueur = surLongueur || plageLongue;
       if (surLongueur) {
-        double dist = champElement(el, "dist");
+        double dist = el.dist.v;
         if (dist + taille > pr.L + 0.005 && taille <= pr.L)
           rel.avertir("Escalier droit n°" + num + " : à " + rel.f(dist) + " m de la paroi du petit bain, ses " +
                       rel.f(taille) + " m de large dépassent la longueur du bassin (" + rel.f(pr.L) +
                       " m) ; il est dessiné contre la paroi du grand bain.");
       }
-    } else if (type == "angle") {
+    } else if (type == TypeElement::angle) {
       titre = "Escalier d’angle";
-      taille = nombreMarches(el, type) * champElement(el, "g");
-    } else if (type == "roman") {
+      taille = nombreMarches(el) * el.g.v;
+    } else if (type == TypeElement::roman) {
       titre = "Escalier roman inversé";
-      double R = champElement(el, "R");
-      taille = champElement(el, "angle") >= 135 ? 2 * R : R;
-    } else if (type == "romanExt" || type == "droitExt") {
-      titre = type == "romanExt" ? "Escalier roman extérieur" : "Escalier droit extérieur";
-      taille = type == "romanExt" ? 2 * champElement(el, "R") : champElement(el, "w");
-      enLongueur = texte(el, "place", "larg_c").rfind("long", 0) == 0;
+      double R = el.R.v;
+      taille = el.angle.v >= 135 ? 2 * R : R;
+    } else if (el.traits().exterieur) {
+      titre = type == TypeElement::romanExt ? "Escalier roman extérieur" : "Escalier droit extérieur";
+      taille = type == TypeElement::romanExt ? 2 * el.R.v : el.w.v;
+      enLongueur = el.place.rfind("long", 0) == 0;
       if (pr.forme == "rect") {
         double paroi = enLongueur ? pr.L : pr.l;
-        bool dg = donne(el, "cg"), dd = donne(el, "cd");
+        bool dg = el.cg.donnee(), dd = el.cd.donnee();
         if (dg && dd) {
-          double cg = nombre(el, "cg"), cd = nombre(el, "cd"), total = cg + taille + cd;
+          double cg = el.cg.v, cd = el.cd.v, total = cg + taille + cd;
           if (std::fabs(total - paroi) > 0.005) {
             if (enLongueur)
               rel.avertir("Erreur de cotes : escalier extérieur n°" + num + ", cote côté petit bain " + rel.f(cg) +
@@ -548,7 +476,7 @@ void controlerTailles(const Json& items, size_t nb, const Profil& pr, const Impl
                           rel.f(total - paroi) + " m).");
           }
         } else if (dg || dd) {
-          double c = nombre(el, dg ? "cg" : "cd");
+          double c = dg ? el.cg.v : el.cd.v;
           if (c + taille > paroi + 0.005)
             rel.avertir("Erreur de cotes : escalier extérieur n°" + num + ", la cote (" + rel.f(c) +
                         " m) plus la largeur de l’escalier (" + rel.f(taille) + " m) dépassent la paroi (" +
@@ -567,8 +495,7 @@ void controlerTailles(const Json& items, size_t nb, const Profil& pr, const Impl
 
 // ---- The layout as data -----------------------------------------------------
 
-Json plagesJson(const Json& items, const Implantation& im) {
-  (void)items;
+Json plagesJson(const Implantation& im) {
   Json out = Json::array();
   for (const Plage& b : im.plages) {
     Json m = Json::array();

@@ -1,5 +1,6 @@
 #include "maths.hpp"
 #include "forme.hpp"
+#include "projet_lu.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -10,17 +11,29 @@ namespace {
 
 const double kPi = 3.14159265358979323846;
 
-Json pan(const std::string& nom, double len, Json x, const Profil& pr, double xlo, double xhi) {
+PanContour pan(const std::string& nom, double len, PanContour::Sorte sorte, const Profil& pr, double xlo, double xhi) {
   // hp is monotone along the slope, so its extremes over a stretch are at its ends.
   double ha = pr.hpBorne(xlo), hb = pr.hpBorne(xhi);
-  return Json{{"nom", nom}, {"len", len}, {"x", std::move(x)}, {"hMin", std::min(ha, hb)}, {"hMax", std::max(ha, hb)}};
+  PanContour p;
+  p.nom = nom;
+  p.len = len;
+  p.sorte = sorte;
+  p.hMin = std::min(ha, hb);
+  p.hMax = std::max(ha, hb);
+  return p;
 }
 
-Json panConstant(const std::string& nom, double len, double h) {
-  return Json{{"nom", nom}, {"len", len}, {"x", Json{{"t", "const"}, {"h", h}}}, {"hMin", h}, {"hMax", h}};
+PanContour panConstant(const std::string& nom, double len, double h) {
+  PanContour p;
+  p.nom = nom;
+  p.len = len;
+  p.sorte = PanContour::Sorte::constante;
+  p.h = h;
+  p.hMin = p.hMax = h;
+  return p;
 }
 
-void rectangle(const Json& p, const Profil& pr, Releve& rel, Contour& ct) {
+void rectangle(const Bassin& bs, const Profil& pr, Releve& rel, Contour& ct) {
   const double L = pr.L, l = pr.l, h1 = pr.h1, h2 = pr.h2, a = pr.a, b = pr.b, c = pr.c;
   std::string fFond = rel.f(l) + " × " + rel.f(pr.Dv);
   if (!pr.plat())
@@ -42,8 +55,8 @@ void rectangle(const Json& p, const Profil& pr, Releve& rel, Contour& ct) {
   ct.P = 2 * (L + l);
   ct.nAngles = 4;
 
-  std::string angles = texte(p, "angles", "vif");
-  double r = nombre(p, "r", 0.15);
+  const std::string& angles = bs.angles;
+  double r = bs.r.v;
   if ((angles == "arrondi" || angles == "pan") && r > 0) {
     bool arrondi = angles == "arrondi";
     double fondMoins = arrondi ? (1 - kPi / 4) * r * r : r * r / 2;
@@ -59,8 +72,8 @@ void rectangle(const Json& p, const Profil& pr, Releve& rel, Contour& ct) {
   }
 
   bool plat = pr.plat();
-  ct.pans.push_back(pan("Paroi longue 1", L, Json{{"t", "lin"}, {"x0", 0}, {"k", 1}}, pr, 0, L));
-  ct.pans.push_back(pan("Paroi longue 2", L, Json{{"t", "lin"}, {"x0", 0}, {"k", 1}}, pr, 0, L));
+  ct.pans.push_back(pan("Paroi longue 1", L, PanContour::Sorte::lin, pr, 0, L));
+  ct.pans.push_back(pan("Paroi longue 2", L, PanContour::Sorte::lin, pr, 0, L));
   ct.pans.push_back(panConstant(plat ? "Paroi de largeur 1" : "Paroi petit bain", l, h1));
   ct.pans.push_back(panConstant(plat ? "Paroi de largeur 2" : "Paroi grand bain", l, h2));
 }
@@ -99,11 +112,13 @@ void ovale(const Profil& pr, Releve& rel, Contour& ct) {
             "périmètre " + rel.f(perimetre) + " × hauteur locale (moyenne " + rel.f(moyenne) + ")", paroi);
   ct.P = perimetre;
   ct.nAngles = 0;
-  ct.pans.push_back(pan("Paroi", perimetre, Json{{"t", "cos"}, {"A", A}}, pr, 0, pr.L));
+  PanContour p = pan("Paroi", perimetre, PanContour::Sorte::cos, pr, 0, pr.L);
+  p.A = A;
+  ct.pans.push_back(std::move(p));
 }
 
-void libre(const Json& p, const Profil& pr, Releve& rel, Contour& ct) {
-  double P = nombre(p, "P", 24), S = nombre(p, "S", 32);
+void libre(const Bassin& bs, const Profil& pr, Releve& rel, Contour& ct) {
+  double P = bs.P.v, S = bs.S.v;
   double ratio = pr.L > 0 ? pr.Dv / pr.L : 1;
   rel.ligne("Bassin", "Fond",
             pr.plat() ? rel.f(S) + " m² au plan"
@@ -111,8 +126,10 @@ void libre(const Json& p, const Profil& pr, Releve& rel, Contour& ct) {
             S * ratio);
   rel.ligne("Bassin", "Parois", rel.f(P) + " × " + rel.f(pr.hm) + " (hauteur moyenne)", P * pr.hm);
   ct.P = P;
-  ct.nAngles = compte(p, "nAng", 0);
-  ct.pans.push_back(pan("Paroi", P, Json{{"t", "ar"}, {"L", pr.L}}, pr, 0, pr.L));
+  ct.nAngles = bs.nAng.compte();
+  PanContour p = pan("Paroi", P, PanContour::Sorte::ar, pr, 0, pr.L);
+  p.L = pr.L;
+  ct.pans.push_back(std::move(p));
   if (pr.L <= 0) rel.avertir("Indiquez la longueur dans le sens de la pente pour corriger la surface du fond.");
   rel.avertir(
       "Forme libre retirée de l’application : ce chantier enregistré garde son ancien calcul. Pour le refaire, "
@@ -122,11 +139,11 @@ void libre(const Json& p, const Profil& pr, Releve& rel, Contour& ct) {
 
 }  // namespace
 
-Contour surfacesContour(const Json& p, const Profil& pr, Releve& rel) {
+Contour surfacesContour(const Projet& p, const Profil& pr, Releve& rel) {
   Contour ct;
   if (pr.L <= 0 || (pr.forme != "libre" && pr.l <= 0)) rel.avertir("Renseignez les dimensions du bassin.");
-  if (pr.forme == "rect") rectangle(p, pr, rel, ct);
-  else if (pr.forme == "libre") libre(p, pr, rel, ct);
+  if (pr.forme == "rect") rectangle(p.bassin, pr, rel, ct);
+  else if (pr.forme == "libre") libre(p.bassin, pr, rel, ct);
   else ovale(pr, rel, ct);
   // The ramp's slope, with the rivets the laying standard asks for beyond 5 %.
   if (pr.b > 0 && std::fabs(pr.dh) / pr.b > 0.05) {
@@ -134,11 +151,39 @@ Contour surfacesContour(const Json& p, const Profil& pr, Releve& rel) {
                              ? "la NF T54-804 demande de fixer le fond par rivets (5 par mètre linéaire)."
                              : "il est conseillé de fixer le fond par rivets (5 par mètre linéaire) ; vérifiez avec la "
                                "notice du fabricant.";
-    if (texte(p, "pose", "tension") != "tendue")
+    if (p.pose.pose != "tendue")
       phrase += " Ils sont déjà comptés dans la ligne « Rivets à frapper », avec ceux des rails.";
     rel.avertir("Pente de " + rel.f(std::fabs(pr.dh) / pr.b * 100, 1) + " % : au-delà de 5 %, " + phrase);
   }
   return ct;
+}
+
+double PanContour::abscisse(double s) const {
+  switch (sorte) {
+    case Sorte::lin: return 0.0 + 1.0 * s;
+    case Sorte::cos: return len > 0 ? A + A * qv::cosinus(2 * kPi * s / len) : A;
+    case Sorte::ar: {
+      double u = len > 0 ? 2 * s / len : 0;
+      return L * (u <= 1 ? u : 2 - u);
+    }
+    case Sorte::constante: break;
+  }
+  return 0;
+}
+
+Json pansJson(const std::vector<PanContour>& pans) {
+  Json a = Json::array();
+  for (const auto& p : pans) {
+    Json x;
+    switch (p.sorte) {
+      case PanContour::Sorte::lin: x = Json{{"t", "lin"}, {"x0", 0}, {"k", 1}}; break;
+      case PanContour::Sorte::constante: x = Json{{"t", "const"}, {"h", p.h}}; break;
+      case PanContour::Sorte::cos: x = Json{{"t", "cos"}, {"A", p.A}}; break;
+      case PanContour::Sorte::ar: x = Json{{"t", "ar"}, {"L", p.L}}; break;
+    }
+    a.push_back(Json{{"nom", p.nom}, {"len", p.len}, {"x", std::move(x)}, {"hMin", p.hMin}, {"hMax", p.hMax}});
+  }
+  return a;
 }
 
 double abscissePan(const Json& pan, double s) {

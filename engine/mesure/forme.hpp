@@ -1,7 +1,7 @@
 // Outline of the pool: floor and wall surfaces, perimeter, vertical corners and
 // the wall panels.
 //
-// A wall panel is plain data, so that it crosses JSON:
+// A wall panel is plain data (PanContour), which the result writes as
 //   {"nom", "len", "x": {...}, "hMin", "hMax"}
 // where "x" says where along the slope each point of the panel stands, and the
 // height at a point is the floor profile's wall height there:
@@ -9,8 +9,8 @@
 //   {"t": "const", "h"}      height h everywhere    (rectangle, end walls)
 //   {"t": "cos", "A"}        x = A + A·cos(2π s / len)  (oval, circle)
 //   {"t": "ar", "L"}         x = L·u, u = 2s/len, 2 − u beyond 1 (free shape)
-// `hauteurPan` evaluates it; the strip layout, the cutting plan and the
-// laid-area mode sample the panels through it.
+// The strips take the panels typed; `hauteurPan` evaluates the JSON form for
+// the cutting plan and the laid-area mode, which sample the panels through it.
 #pragma once
 #include "champs.hpp"
 #include "releve.hpp"
@@ -19,14 +19,39 @@
 
 namespace qv {
 
+struct Projet;
+
+// A wall panel of the outline, as `calcul.calep.pans` writes it.
+struct PanContour {
+  enum class Sorte : unsigned char {
+    lin,        // x = s: the rectangle's long walls ({"x0": 0, "k": 1})
+    constante,  // height h everywhere: the rectangle's end walls
+    cos,        // x = A + A·cos(2π s / len): oval, circle
+    ar          // x = L·u, u = 2s/len, 2 − u beyond 1: free shape
+  };
+  std::string nom;
+  double len = 0;
+  Sorte sorte = Sorte::constante;
+  double h = 0;  // constante
+  double A = 0;  // cos
+  double L = 0;  // ar
+  double hMin = 0, hMax = 0;
+  // Position along the slope of the point at `s` from the panel's start
+  // (constante: 0), as abscissePan gives it from the panel's JSON.
+  double abscisse(double s) const;
+};
+
 struct Contour {
   double P = 0;        // perimeter at the top of the walls
   double nAngles = 0;  // vertical corners to weld
-  Json pans = Json::array();
+  std::vector<PanContour> pans;
 };
 
+// `calcul.calep.pans`.
+Json pansJson(const std::vector<PanContour>& pans);
+
 // Lines "Fond", walls, corners of the outline, in this order, and its panels.
-Contour surfacesContour(const Json& projet, const Profil& pr, Releve& rel);
+Contour surfacesContour(const Projet& projet, const Profil& pr, Releve& rel);
 
 // Position along the slope of the point at `s` from the panel's start.
 double abscissePan(const Json& pan, double s);

@@ -1,4 +1,5 @@
 #include "profil.hpp"
+#include "projet_lu.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -28,25 +29,23 @@ double Profil::developpe(double x0, double x1) const {
   return plat + rampe * facteur;
 }
 
-Profil lireProfil(const Json& p, Releve& rel) {
+Profil lireProfil(const Bassin& bs, const FondSaisi& fs, Releve& rel) {
   Profil pr;
-  std::string forme = texte(p, "shape", "rect");
-  pr.forme = (forme == "ovale" || forme == "rond" || forme == "libre") ? forme : "rect";
-  if (pr.forme == "rond") {
-    pr.L = pr.l = nombre(p, "D", 5);
+  pr.forme = code(bs.forme);
+  if (bs.forme == FormeBassin::rond) {
+    pr.L = pr.l = bs.D.v;
   } else {
-    pr.L = nombre(p, "L", 8);
-    if (pr.forme == "libre") {
-      double S = nombre(p, "S", 32);
+    pr.L = bs.L.v;
+    if (bs.forme == FormeBassin::libre) {
+      double S = bs.S.v;
       pr.l = pr.L > 0 ? S / pr.L : 0;
     } else {
-      pr.l = nombre(p, "l", 4);
+      pr.l = bs.l.v;
     }
   }
-  pr.h1 = nombre(p, "h1", 1.25);
-  pr.h2 = nombre(p, "h2", 1.85);
-  std::string fond = texte(p, "fond", "zones");
-  pr.fond = (fond == "plat" || fond == "pente") ? fond : "zones";
+  pr.h1 = fs.h1.v;
+  pr.h2 = fs.h2.v;
+  pr.fond = code(fs.fond);
   if (pr.fond == "plat") {
     pr.a = pr.L;
     pr.b = pr.c = 0;
@@ -56,8 +55,8 @@ Profil lireProfil(const Json& p, Releve& rel) {
     pr.b = pr.L;
     pr.c = 0;
   } else {
-    pr.a = std::max(0.0, nombre(p, "a", 3));
-    pr.b = std::max(0.0, nombre(p, "b", 2.5));
+    pr.a = std::max(0.0, fs.a.v);
+    pr.b = std::max(0.0, fs.b.v);
     pr.c = pr.L - pr.a - pr.b;
     if (pr.c < -1e-9) {
       rel.avertir("Petit bain + rampe dépassent la longueur du bassin : le grand bain est ramené à 0.");
@@ -75,52 +74,56 @@ Profil lireProfil(const Json& p, Releve& rel) {
   return pr;
 }
 
-Diamant lireDiamant(const Json& p, const Profil& pr) {
+Diamant lireDiamant(const FondSaisi& fs, const Profil& pr) {
   Diamant dm;
-  dm.demande = vrai(p, "diamant") && (pr.forme == "rect" || pr.forme == "ovale");
+  dm.demande = fs.diamant && (pr.forme == "rect" || pr.forme == "ovale");
   if (!dm.demande) return dm;
-  dm.d = borner(nombre(p, "dL", 2.5), 0, std::max(0.0, pr.L));
-  dm.fa = borner(nombre(p, "dFL", 0), 0, dm.d);
+  dm.d = borner(fs.dL.v, 0, std::max(0.0, pr.L));
+  dm.fa = borner(fs.dFL.v, 0, dm.d);
   dm.rest = dm.d - dm.fa;
-  if (donne(p, "dR")) {
-    double dR = nombre(p, "dR");
+  if (fs.dR.donnee()) {
+    double dR = fs.dR.v;
     dm.r = borner(dR, 0, dm.rest);
     dm.remonteeTropLongue = dR > dm.rest + 1e-9;
   } else {
     dm.r = dm.rest / 2;
   }
   dm.de = dm.rest - dm.r;
-  dm.p = donne(p, "dT") ? std::max(0.0, nombre(p, "dT") - pr.h2) : nombre(p, "dD", 0.3);
+  dm.p = fs.dT.donnee() ? std::max(0.0, fs.dT.v - pr.h2) : fs.dD.v;
   double lp = std::max(0.0, pr.l);
-  dm.w = borner(nombre(p, "dFW", 0), 0, lp);
+  dm.w = borner(fs.dFW.v, 0, lp);
   double libre = lp - dm.w;
   double g;
-  if (donne(p, "dPg")) g = nombre(p, "dPg");
-  else if (donne(p, "dPd")) g = libre - nombre(p, "dPd");
+  if (fs.dPg.donnee()) g = fs.dPg.v;
+  else if (fs.dPd.donnee()) g = libre - fs.dPd.v;
   else g = libre / 2;
   dm.g = borner(g, 0, libre);
   dm.gd = libre - dm.g;
   return dm;
 }
 
-MarcheSecu lireMarcheSecu(const Json& p, const Profil& pr) {
+MarcheSecu lireMarcheSecu(const FondSaisi& fs, const Profil& pr) {
   MarcheSecu ms;
-  ms.active = pr.forme == "rect" && !pr.plat() && vrai(p, "msec");
+  ms.active = pr.forme == "rect" && !pr.plat() && fs.msec;
   if (!ms.active) return ms;
-  double base = nombre(p, "msecL", 0.3);
-  auto largeur = [&](const char* k) { return std::max(0.0, donne(p, k) ? nombre(p, k) : base); };
-  ms.mg = largeur("msecLg");
-  ms.md = largeur("msecLd");
-  ms.mb = largeur("msecLb");
-  ms.s = donne(p, "msecH") ? std::max(pr.h1, nombre(p, "msecH")) : pr.h1;
+  double base = fs.msecL.v;
+  auto largeur = [&](const Figure& f) { return std::max(0.0, f.donnee() ? f.v : base); };
+  ms.mg = largeur(fs.msecLg);
+  ms.md = largeur(fs.msecLd);
+  ms.mb = largeur(fs.msecLb);
+  ms.s = fs.msecH.donnee() ? std::max(pr.h1, fs.msecH.v) : pr.h1;
   return ms;
 }
 
-void controlerCotes(const Json& p, const Profil& pr, const Diamant& dm, const MarcheSecu& ms, Releve& rel) {
+Profil lireProfil(const Json& projet, Releve& rel) { return lireProfil(lireBassin(projet), lireFondSaisi(projet), rel); }
+Diamant lireDiamant(const Json& projet, const Profil& pr) { return lireDiamant(lireFondSaisi(projet), pr); }
+MarcheSecu lireMarcheSecu(const Json& projet, const Profil& pr) { return lireMarcheSecu(lireFondSaisi(projet), pr); }
+
+void controlerCotes(const FondSaisi& fs, const Profil& pr, const Diamant& dm, const MarcheSecu& ms, Releve& rel) {
   const double tol = 0.005;
   auto msec = [&](double m) { return m != 0 ? " + marche de sécurité " + rel.f(m) : std::string(); };
-  if (pr.fond == "zones" && !dm.demande && donne(p, "cIn")) {
-    double cIn = nombre(p, "cIn");
+  if (pr.fond == "zones" && !dm.demande && fs.cIn.donnee()) {
+    double cIn = fs.cIn.v;
     double somme = pr.a + pr.b + cIn + ms.mb;
     if (std::fabs(somme - pr.L) > tol)
       rel.avertir("Erreur de cotes : petit bain " + rel.f(pr.a) + " + rampe " + rel.f(pr.b) + " + grand bain " +
@@ -139,7 +142,7 @@ void controlerCotes(const Json& p, const Profil& pr, const Diamant& dm, const Ma
       rel.avertir("Erreur de cotes : le carré de fosse (" + rel.f(dm.fa) + " m × " + rel.f(dm.w) +
                   " m) dépasse le contour de l’ovale ; réduisez-le ou la remontée côté grand bain.");
   }
-  double dL = nombre(p, "dL", 2.5), dFL = nombre(p, "dFL", 0), dFW = nombre(p, "dFW", 0);
+  double dL = fs.dL.v, dFL = fs.dFL.v, dFW = fs.dFW.v;
   if (dL > pr.L + 1e-9)
     rel.avertir("Erreur de cotes : la zone diamant (" + rel.f(dL) + " m) dépasse la longueur du bassin (" + rel.f(pr.L) +
                 " m).");
@@ -147,7 +150,7 @@ void controlerCotes(const Json& p, const Profil& pr, const Diamant& dm, const Ma
     rel.avertir("Erreur de cotes : le carré de fosse (" + rel.f(dFL) + " m) dépasse la longueur de la zone diamant (" +
                 rel.f(dL) + " m).");
   if (pr.fond == "zones") {
-    double cIn = donne(p, "cIn") ? std::max(0.0, nombre(p, "cIn")) : 0;
+    double cIn = fs.cIn.donnee() ? std::max(0.0, fs.cIn.v) : 0;
     double somme = pr.a + pr.b + dm.fa + dm.r + cIn + ms.mb;
     if (std::fabs(somme - pr.L) > tol)
       rel.avertir("Erreur de cotes : petit bain " + rel.f(pr.a) + " + rampe " + rel.f(pr.b) + " + carré de fosse " +
@@ -163,9 +166,9 @@ void controlerCotes(const Json& p, const Profil& pr, const Diamant& dm, const Ma
   if (dFW > pr.l + 1e-9)
     rel.avertir("Erreur de cotes : le carré de fosse (" + rel.f(dFW) + " m de large) dépasse la largeur du bassin (" +
                 rel.f(pr.l) + " m).");
-  bool pg = donne(p, "dPg"), pd = donne(p, "dPd");
+  bool pg = fs.dPg.donnee(), pd = fs.dPd.donnee();
   if (pr.forme == "rect" && (pg || pd)) {
-    double vg = pg ? nombre(p, "dPg") : 0, vd = pd ? nombre(p, "dPd") : 0;
+    double vg = pg ? fs.dPg.v : 0, vd = pd ? fs.dPd.v : 0;
     double m = ms.mg + ms.md;
     double total = vg + std::max(0.0, dFW) + vd + m;
     if (pg && pd) {
@@ -179,8 +182,8 @@ void controlerCotes(const Json& p, const Profil& pr, const Diamant& dm, const Ma
                   " m) dépassent la largeur du bassin (" + rel.f(pr.l) + " m).");
     }
   }
-  if (donne(p, "dT")) {
-    double dT = nombre(p, "dT");
+  if (fs.dT.donnee()) {
+    double dT = fs.dT.v;
     if (dT < pr.h2 - 1e-9)
       rel.avertir("Erreur de cotes : la profondeur totale au point bas (" + rel.f(dT) +
                   " m) est inférieure à la hauteur du grand bain (" + rel.f(pr.h2) + " m).");
@@ -224,28 +227,30 @@ void lignesMarcheSecu(const Profil& pr, const MarcheSecu& ms, bool adDessus, Rel
                                      rel.f(mb) + "), à " + rel.f(s) + " m sous margelle"
                                : "(" + rel.f(mg) + " + " + rel.f(md) + ") × " + rel.f(pr.L - xs) + " + " + rel.f(mb) +
                                      " × " + rel.f(rw) + ", à " + rel.f(s) + " m sous margelle";
-  Json& l1 = rel.ligne("Bassin", "Marche de sécurité : dessus", fDessus, dessus);
-  if (adDessus) l1["ad"] = true;
-  l1["zfond"] = dessus;
+  LigneReleve& l1 = rel.ligne("Bassin", "Marche de sécurité : dessus", fDessus, dessus);
+  l1.ad = adDessus;
+  l1.aZfond = true;
+  l1.zfond = dessus;
   rel.ligne("Bassin", "Marche de sécurité : contremarche (face côté bassin)",
             rel.f(mb > 0 ? rw : 0) + " × hauteur au grand bain + " + rel.n(ns) +
                 " × longueurs × hauteur sous le petit bain",
             contre);
-  Json& l3 = rel.ligne("Bassin", "Marche de sécurité : paroi et fond remplacés",
-                       "− paroi sous le niveau du petit bain et fond sous la marche", -(paroi + fond));
-  l3["zfond"] = -fond;
+  LigneReleve& l3 = rel.ligne("Bassin", "Marche de sécurité : paroi et fond remplacés",
+                              "− paroi sous le niveau du petit bain et fond sous la marche", -(paroi + fond));
+  l3.aZfond = true;
+  l3.zfond = -fond;
 }
 
 double penteRampe(const Profil& pr) { return pr.b > 0 ? std::fabs(pr.dh) / pr.b : 0; }
 
-double longueurARiveter(const Json& p, const Profil& pr) {
+double longueurARiveter(const Bassin& bs, const Profil& pr) {
   int changements = (pr.a > 0) + (pr.c > 0);
   double largeur = pr.l;
-  if (pr.forme == "libre") largeur = pr.L != 0 ? nombre(p, "S", 32) / pr.L : 0;
+  if (pr.forme == "libre") largeur = pr.L != 0 ? bs.S.v / pr.L : 0;
   return 2 * pr.j + changements * largeur;
 }
 
-Json profJson(const Json& p, const Profil& pr, const Diamant& dm, const MarcheSecu& ms) {
+Json profJson(const Bassin& bs, const Profil& pr, const Diamant& dm, const MarcheSecu& ms) {
   Json o = Json::object();
   o["L"] = pr.L;
   o["h1"] = pr.h1;
@@ -260,7 +265,7 @@ Json profJson(const Json& p, const Profil& pr, const Diamant& dm, const MarcheSe
   o["Dv"] = pr.Dv;
   o["hm"] = pr.hm;
   o["pente"] = penteRampe(pr);
-  o["fixLen"] = longueurARiveter(p, pr);
+  o["fixLen"] = longueurARiveter(bs, pr);
   if (dm.demande) {
     o["diam"] = Json{{"actif", dm.actif()}, {"d", dm.d},   {"fa", dm.fa}, {"r", dm.r},   {"de", dm.de},
                      {"p", dm.p},           {"w", dm.w},   {"g", dm.g},   {"gd", dm.gd}, {"x0", dm.x0(pr)}};

@@ -4,8 +4,9 @@
 #include <string>
 
 #include "champs.hpp"
-#include "releve.hpp"
 #include "json.hpp"
+#include "projet_parties.hpp"
+#include "releve.hpp"
 
 namespace qv {
 
@@ -55,22 +56,26 @@ struct MarcheSecu {
 };
 
 // Reads the outline dimensions and the floor profile; raises the zone message.
+Profil lireProfil(const Bassin& bassin, const FondSaisi& fs, Releve& rel);
+Diamant lireDiamant(const FondSaisi& fs, const Profil& pr);
+MarcheSecu lireMarcheSecu(const FondSaisi& fs, const Profil& pr);
+// The same from a record object as it is.
 Profil lireProfil(const Json& projet, Releve& rel);
 Diamant lireDiamant(const Json& projet, const Profil& pr);
 MarcheSecu lireMarcheSecu(const Json& projet, const Profil& pr);
 
 // The dimension checks of the profile and of the diamond, in their order.
-void controlerCotes(const Json& projet, const Profil& pr, const Diamant& dm, const MarcheSecu& ms, Releve& rel);
+void controlerCotes(const FondSaisi& fs, const Profil& pr, const Diamant& dm, const MarcheSecu& ms, Releve& rel);
 
 // Lines of the safety step (after the elements).
 void lignesMarcheSecu(const Profil& pr, const MarcheSecu& ms, bool adDessus, Releve& rel);
 
 // Slope of the ramp and the length to rivet, for the supplies.
 double penteRampe(const Profil& pr);
-double longueurARiveter(const Json& projet, const Profil& pr);
+double longueurARiveter(const Bassin& bassin, const Profil& pr);
 
 // `calcul.prof`, with the values the later steps and the drawings need.
-Json profJson(const Json& projet, const Profil& pr, const Diamant& dm, const MarcheSecu& ms);
+Json profJson(const Bassin& bassin, const Profil& pr, const Diamant& dm, const MarcheSecu& ms);
 // The profile back from `calcul.prof` (for the later steps of the calculation).
 Profil profilDepuis(const Json& prof);
 

@@ -1,5 +1,6 @@
 #include "maths.hpp"
 #include "profil_diamant.hpp"
+#include "projet_lu.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -11,16 +12,16 @@ namespace {
 
 const double kPi = 3.14159265358979323846;
 
-void messagesDiamant(const Json& p, const Profil& pr, const Diamant& dm, Releve& rel) {
-  if (nombre(p, "dFL", 0) > dm.d + 1e-9 || nombre(p, "dFW", 0) > pr.l + 1e-9)
+void messagesDiamant(const FondSaisi& fs, const Profil& pr, const Diamant& dm, Releve& rel) {
+  if (fs.dFL.v > dm.d + 1e-9 || fs.dFW.v > pr.l + 1e-9)
     rel.avertir("Le carré de fosse dépasse la zone diamant : il est ramené à ses dimensions.");
   if (dm.remonteeTropLongue)
-    rel.avertir("Erreur de cotes : la remontée côté grand bain (" + rel.f(nombre(p, "dR")) +
+    rel.avertir("Erreur de cotes : la remontée côté grand bain (" + rel.f(fs.dR.v) +
                 " m) dépasse la zone diamant moins le carré de fosse (" + rel.f(dm.d - dm.fa) +
                 " m) ; elle est ramenée à " + rel.f(dm.r) + " m.");
 }
 
-void supplementRect(const Json& p, const Profil& pr, const Diamant& dm, Releve& rel) {
+void supplementRect(const FondSaisi& p, const Profil& pr, const Diamant& dm, Releve& rel) {
   messagesDiamant(p, pr, dm, rel);
   const double l = pr.l, d = dm.d, fa = dm.fa, w = dm.w, de = dm.de, r = dm.r, P = dm.p;
   double valeur;
@@ -69,7 +70,7 @@ void supplementRect(const Json& p, const Profil& pr, const Diamant& dm, Releve& 
   rel.ligne("Bassin", "Pointe de diamant (supplément)", formule, valeur);
 }
 
-void supplementOvale(const Json& p, const Profil& pr, const Diamant& dm, Releve& rel) {
+void supplementOvale(const FondSaisi& p, const Profil& pr, const Diamant& dm, Releve& rel) {
   messagesDiamant(p, pr, dm, rel);
   auto champ = champDiamantOvale(pr, dm);
   double s = 0;
@@ -104,7 +105,7 @@ void supplementOvale(const Json& p, const Profil& pr, const Diamant& dm, Releve&
 
 }  // namespace
 
-void supplementDiamant(const Json& p, const Profil& pr, const Diamant& dm, Releve& rel) {
+void supplementDiamant(const FondSaisi& p, const Profil& pr, const Diamant& dm, Releve& rel) {
   if (!dm.actif()) return;
   if (pr.forme == "rect") supplementRect(p, pr, dm, rel);
   else if (pr.forme == "ovale" && pr.l > 0) supplementOvale(p, pr, dm, rel);

@@ -13,7 +13,7 @@
 namespace qv {
 
 // Line "Pointe de diamant (supplément)" and its messages, for a rectangle or an oval.
-void supplementDiamant(const Json& projet, const Profil& pr, const Diamant& dm, Releve& rel);
+void supplementDiamant(const FondSaisi& fs, const Profil& pr, const Diamant& dm, Releve& rel);
 
 // Rectangle: fraction of the pit depth reached at x along the length (0 before
 // the zone, rising over the descent, 1 over the pit, falling over the rise).

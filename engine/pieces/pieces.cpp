@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "champs.hpp"
-#include "devis_saisie.hpp"
 #include "empreinte.hpp"
 #include "nombres.hpp"
+#include "projet_parties.hpp"
 #include "texte.hpp"
 
 namespace qv {
@@ -129,14 +129,8 @@ bool tvaValide(const std::string& brut) {
   return std::stoi(t.substr(2, 2)) == (12 + 3 * (siren % 97)) % 97;
 }
 
-// The VAT rate as the totals read it (empty: 20; below 0: 0).
-double tauxTva(const Json& projet) {
-  const Json* v = saisie::champ(projet, "tva");
-  saisie::Saisie s = v ? saisie::lireSaisie(*v) : saisie::Saisie{};
-  if (s.etat == saisie::Saisie::Etat::vide) return 20;
-  const double t = std::isfinite(s.v) ? s.v : 0;
-  return t < 0 ? 0 : t;
-}
+// The VAT rate as the totals read it.
+double tauxTva(const Json& projet) { return lireTva(projet).taux; }
 
 Json objetOuVide(const Json& v) { return v.is_object() ? v : Json::object(); }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "projet.hpp"
+#include "element.hpp"
 #include "nombres.hpp"
 #include "projet_interne.hpp"
 
@@ -88,44 +89,29 @@ std::string codeTarif(const std::string& code, const Json& projet) {
 }
 
 const std::vector<std::string>& typesElements() {
-  static const std::vector<std::string> k = {"droit", "angle", "roman", "romanExt", "droitExt",
-                                             "poly", "plage", "coffre", "libre", "bac"};
+  static const std::vector<std::string> k = [] {
+    std::vector<std::string> v;
+    for (const auto& t : traitsElements())
+      if (t.type != TypeElement::inconnu) v.emplace_back(t.code);
+    return v;
+  }();
   return k;
 }
 
 Json modeleElement(const std::string& type, const Json& projet) {
-  Json e;
-  if (type == "droit") {
-    e = {{"type", "droit"}, {"w", 1.6}, {"n", 4}, {"g", 0.35}, {"hc", 0.25}, {"H", 1.25}, {"joues", 0},
-         {"pos", "paroi"}, {"sens", ""}};
-  } else if (type == "angle") {
-    e = {{"type", "angle"}, {"n", 4}, {"g", 0.35}, {"hc", 0.25}, {"H", 1.25}, {"sens", ""}};
-  } else if (type == "roman") {
-    e = {{"type", "roman"}, {"R", 1.5}, {"n", 3}, {"hc", 0.25}, {"H", 1.25}, {"angle", 180}, {"sens", ""}};
-  } else if (type == "romanExt") {
-    e = {{"type", "romanExt"}, {"R", 1.5}, {"n", 3}, {"hc", 0.25}, {"H", 1.25},
-         {"place", "larg_c"}, {"dist", 2}, {"droites", true}};
-  } else if (type == "droitExt") {
-    e = {{"type", "droitExt"}, {"w", 1.5}, {"n", 3}, {"g", 0.3}, {"hc", 0.25}, {"H", 1.25},
-         {"place", "larg_c"}, {"dist", 2}};
-  } else if (type == "poly") {
-    e = {{"type", "poly"}, {"nom", ""}, {"forme", "roman"}, {"w", 2}, {"p", 1.2}, {"n", 4}, {"H", 1.25},
-         {"joues", 0}, {"sens", "c"}};
-  } else if (type == "plage") {
-    e = {{"type", "plage"}, {"la", 4}, {"lb", 1.2}, {"p", 0.4}, {"H", 1.25}, {"joues", 0}, {"ad", true},
-         {"cote", "larg"}};
-  } else if (type == "coffre") {
-    e = {{"type", "coffre"}, {"lm", 4}, {"hm", 1.6}, {"e", 0.2}, {"cote", "gb"}};
-  } else if (type == "libre") {
-    e = {{"type", "libre"}, {"nom", "Autre surface"}, {"m2", 1}, {"ad", false}};
-  } else if (type == "bac") {
-    e = {{"type", "bac"}, {"lbac", 4}, {"lb", 0.5}, {"es", 0.2}, {"hB", 0.6}, {"hE", 0.4},
-         {"place", "larg_gb"}, {"m2", 0}, {"ali", "c"}};
-  } else {
-    return Json();
+  const TypeElement t = typeDe(type);
+  if (t == TypeElement::inconnu) return Json();
+  Json e = Json::object();
+  e["type"] = traits(t).code;
+  for (const ValeurModele& m : traits(t).modele) {
+    if (m.sorte == 1) e[m.champ] = m.texte;
+    else if (m.sorte == 2) e[m.champ] = m.nombre != 0;
+    // Whole figures as the page writes them: 4, not 4.0.
+    else if (m.nombre == std::floor(m.nombre)) e[m.champ] = static_cast<int>(m.nombre);
+    else e[m.champ] = m.nombre;
   }
   // The wall height at the step is the shallow-end height as typed, text included.
-  if (e.contains("H") && projet.is_object() && projet.contains("h1") &&
+  if (traits(t).hauteur && projet.is_object() && projet.contains("h1") &&
       (projet["h1"].is_number() || projet["h1"].is_string()))
     e["H"] = projet["h1"];
   return e;

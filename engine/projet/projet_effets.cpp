@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "catalogue.hpp"
-#include "elements.hpp"
+#include "element.hpp"
 #include "nombres.hpp"
 #include "projet_interne.hpp"
 
@@ -149,19 +149,13 @@ double auMillimetre(double x) {
   return std::isfinite(r) ? r : 0;
 }
 
-// Per-step entry of a stair: the lists of treads and risers, and the summary
-// fields derived from them while the entry is on.
-bool parMarche(const std::string& type) {
-  return type == "droit" || type == "droitExt" || type == "angle" || type == "roman" || type == "romanExt";
-}
-
-void deriverResume(Json& e, const std::string& type, int n, const Marches& m) {
-  bool rond = type == "roman" || type == "romanExt";
+void deriverResume(Json& e, TypeElement type, int n, const Marches& m) {
+  bool rond = traits(type).rond;
   double somme = 0;
   for (int k = 0; k < n && k < static_cast<int>(m.girons.size()); ++k) somme += m.girons[static_cast<size_t>(k)];
   if (rond) e["R"] = auMillimetre(somme);
   else if (n > 0) e["g"] = auMillimetre(somme / n);
-  int nh = type == "roman" ? std::max(1, n - 1) : n;
+  int nh = type == TypeElement::roman ? std::max(1, n - 1) : n;
   nh = std::min(nh, static_cast<int>(m.contre.size()));
   double h = 0;
   for (int k = 0; k < nh; ++k) h += m.contre[static_cast<size_t>(k)];
@@ -174,23 +168,23 @@ Json textes(const std::vector<double>& v) {
   return a;
 }
 
+// Per-step entry of a stair: the lists of treads and risers, and the summary
+// fields derived from them while the entry is on.
 void marchesSaisies(Json& e, const std::string& f, const Json& changement) {
-  std::string type = texte(e.contains("type") ? e["type"] : Json());
-  if (!parMarche(type) || !(e.contains("detail") && e["detail"] == true)) return;
+  const Element el = lireElement(e);
+  const TypeElement type = el.type;
+  if (!traits(type).parMarche || !(e.contains("detail") && e["detail"] == true)) return;
   if (f != "detail" && f != "n" && f != "hcs" && f != "gis") return;
-  double lu = std::round(champElement(e, "n"));
-  int n = static_cast<int>(std::max(0.0, std::min(static_cast<double>(kMarchesMax), std::isfinite(lu) ? lu : 0)));
+  int n = qv::marchesSaisies(el);
   double H = changement.contains("hAuto") && changement["hAuto"].is_number() ? lireNombre(changement["hAuto"])
-                                                                             : champElement(e, "H");
-  Json sans = e;
-  sans["detail"] = false;
-  Marches defauts = geometrieMarches(sans, type, n, H);
+                                                                             : el.H.v;
+  Marches defauts = geometrieMarches(el, type, n, H, false);
   auto longueur = [&](const char* k) { return e.contains(k) && e[k].is_array() ? e[k].size() : std::string::npos; };
   if (f == "detail") {
     if (longueur("gis") != defauts.girons.size()) e["gis"] = textes(defauts.girons);
     if (longueur("hcs") != defauts.contre.size()) e["hcs"] = textes(defauts.contre);
   } else if (f == "n") {
-    if (type != "droit") {
+    if (type != TypeElement::droit) {
       e["gis"] = textes(defauts.girons);
       e["hcs"] = textes(defauts.contre);
     } else {
@@ -198,20 +192,20 @@ void marchesSaisies(Json& e, const std::string& f, const Json& changement) {
       const Json vide;
       for (int k = 0; k < n; ++k) {
         const Json& g = longueur("gis") != std::string::npos && static_cast<size_t>(k) < e["gis"].size() ? e["gis"][static_cast<size_t>(k)] : vide;
-        gis.push_back(g.is_null() ? Json(nombreJs(champElement(e, "g"))) : g);
+        gis.push_back(g.is_null() ? Json(nombreJs(el.g.v)) : g);
       }
       // The old last riser went down to the floor: it is not a step's riser.
       size_t gardees = longueur("hcs") != std::string::npos && !e["hcs"].empty() ? e["hcs"].size() - 1 : 0;
       for (int k = 0; k < n; ++k) {
         const Json& h = static_cast<size_t>(k) < gardees ? e["hcs"][static_cast<size_t>(k)] : vide;
-        hcs.push_back(h.is_null() ? Json(nombreJs(champElement(e, "hc"))) : h);
+        hcs.push_back(h.is_null() ? Json(nombreJs(el.hc.v)) : h);
       }
-      hcs.push_back(nombreJs(auMillimetre(std::max(0.0, H - n * champElement(e, "hc")))));
+      hcs.push_back(nombreJs(auMillimetre(std::max(0.0, H - n * el.hc.v))));
       e["gis"] = std::move(gis);
       e["hcs"] = std::move(hcs);
     }
   }
-  deriverResume(e, type, n, geometrieMarches(e, type, n, H));
+  deriverResume(e, type, n, geometrieMarches(lireElement(e), type, n, H));
 }
 
 }  // namespace

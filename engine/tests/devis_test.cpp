@@ -9,6 +9,8 @@
 #include "devis.hpp"
 #include "devis_saisie.hpp"
 #include "elements.hpp"
+#include "pdf_montants.hpp"
+#include "projet_lu.hpp"
 
 using qv::Json;
 
@@ -79,6 +81,33 @@ TEST(Devis, ParticulierFondPlat) {
   auto eco = qv::ecocontribution(l, entreesBase());
   EXPECT_DOUBLE_EQ(eco.first, 80.18);
   EXPECT_DOUBLE_EQ(eco.second, 2.81);
+}
+
+// The calculation takes the first kElementsMax elements and says so; the
+// quote bills those only: an element it does not measure gets no line.
+TEST(Devis, SeulsLesElementsCalculesSontFactures) {
+  auto p = projetBase();
+  p["opts"]["feutre"] = false;
+  p["opts"]["rails"] = false;
+  p["opts"]["fournir"] = false;
+  Json items = Json::array();
+  for (int i = 0; i < qv::kElementsMax - 1; ++i) items.push_back(Json{{"type", "libre"}});
+  items.push_back(Json{{"type", "coffre"}, {"lm", 6}});  // the last one calculated
+  for (const char* t : {"plage", "coffre", "bac", "poly"}) items.push_back(Json{{"type", t}, {"lm", 9}, {"lbac", 9}});
+  p["items"] = items;
+  const qv::Projet pj = qv::lireProjet(p);
+  for (bool type : {true, false}) {
+    std::vector<std::string> w;
+    qv::LecteurPrix prix(pj.prix, "fr-FR", w);
+    auto l = type ? qv::lignesPoseEtMembrane(pj, entreesBase(), prix, w)
+                  : qv::lignesPoseEtMembrane(pj.json(), entreesBase(), prix, w);
+    std::vector<std::string> libs;
+    for (const auto& x : l) libs.push_back(x.lib);
+    const std::vector<std::string> attendu = {"Pose membrane PVC armé, bassin fond plat (matière consommée)",
+                                              "Coffre volet 200 (jusqu'à 4 m)", "ML supplémentaire coffre volet 200"};
+    EXPECT_EQ(libs, attendu) << (type ? "typed" : "record");
+    EXPECT_EQ(l.back().qte, 2);
+  }
 }
 
 TEST(Devis, ProfessionnelEtElements) {
@@ -329,6 +358,80 @@ TEST(Devis, PrixSaisisDeTravers) {
   EXPECT_EQ(w[0], "Prix « abc » de rivet (grille de tarifs) illisible : compté 0.");
 }
 
+// The record read once and the record itself give the same quote, step by
+// step, messages included.
+TEST(Devis, LeProjetLuEtLeProjetDonnentLeMemeDevis) {
+  std::vector<Json> projets;
+  auto ajouter = [&](const char* patch) {
+    Json p = projetBase();
+    p.merge_patch(Json::parse(patch));
+    projets.push_back(p);
+  };
+  ajouter(R"j({"items":[{"type":"droit","n":4},{"type":"angle","n":"3,4"},{"type":"poly"},{"type":"plage"},
+    {"type":"coffre","lm":5.2},{"type":"coffre","lm":null},{"type":"bac","lbac":"4,5"},{"type":"bac","lbac":""},
+    {"type":5},"plage"],"opts":{"escspe":true}})j");
+  ajouter(R"j({"ctype":"pro","accroche":"hung","hungType":"HA01HASMB2","bab":true,"catLib":1,
+    "libs":{"KVPSPROBAB":"Pose bord à bord","F_aquacolor":"Liner (murs)","rivet":5,"KV00044":"  "},
+    "codes":{"F_aquacolor|Adriatic Blue":"MB-1","KV00044":"FEU"},"tarifs":{"F_aquacolor|Adriatic Blue":"21 €","KV00044":"x"},
+    "items":[{"type":"plage"},{"type":"coffre","lm":"6,5"}]})j");
+  ajouter(R"j({"ctype":"pro","tarifsVentePro":{"KVPSPROFP":40,"rivet":"abc","FEU":"3"},"codes":{"posefeutre":"FEU"},
+    "tarifsVenteClients":{"c1":{"KVPSPROFP":35,"F_aquacolor":""}},
+    "client":{"carnetId":"c1","prixVenteChoix":{"F_aquacolor|Adriatic Blue":"particulier","F_aquastone":27},
+      "prixVenteFiges":{"[\"[\\\"KV00044\\\",\\\"\\\",\\\"\\\"]\",0]":4}},
+    "extras":[{"id":"a","code":"","lib":"Skimmer","qte":2,"pu":"45,5","u":""},
+      {"id":7,"code":"ART2","lib":"","qte":"1","pu":10,"u":"ml","prixVenteManuel":false},
+      {"id":true,"code":true,"lib":5,"qte":"3,5","pu":"abc"},{"code":"Z","lib":"sans id","qte":1,"pu":-20},
+      "pas un objet",{"id":"d","code":"U","lib":"Prix nul","qte":2,"pu":null,"prixVenteManuel":null}]})j");
+  ajouter(R"j({"tva":"abc","tarifs":{"KVPPARTICUFP":"30 pièces","F_aquacolor":-3,"rivet":null,"Feutre270grs":true}})j");
+  ajouter(R"j({"tva":"-5","accroche":"hung","hungType":true,"client":{"devis":"D-1"},"acc":{"rivet":"abc","SIKA":"2"}})j");
+  ajouter(R"j({"tva":"150","tarifs":[],"codes":"x","libs":[],"catLib":true,"extras":{}})j");
+  {
+    Json p = projetBase();
+    p.erase("items");
+    projets.push_back(p);
+  }
+  for (const Json& projet : projets) {
+    const qv::Projet pj = qv::lireProjet(projet);
+    struct Resultat {
+      Json lignes;
+      std::vector<std::string> warns;
+      double ht = 0, tva = 0;
+    } r[2];
+    for (int type = 0; type < 2; ++type) {
+      std::vector<std::string>& w = r[type].warns;
+      std::vector<qv::LigneFourniture> rows(3);
+      rows[0].code = "rivet", rows[0].lib = "Rivets", rows[0].autoQ = rows[0].qte = 96;
+      rows[1].code = "SIKA", rows[1].lib = "Mastic", rows[1].autoQ = rows[1].qte = 3;
+      rows[2].code = "Feutre270grs", rows[2].lib = "Feutre", rows[2].autoQ = rows[2].qte = 65;
+      std::vector<qv::LigneDevis> l;
+      qv::Totaux t;
+      if (type) {
+        qv::LecteurPrix prix(pj.prix, "fr-FR", w);
+        l = qv::lignesPoseEtMembrane(pj, entreesBase(), prix, w);
+        qv::finirFournitures(rows, pj, prix, w);
+        qv::ajouterFournituresEtExtras(l, rows, pj.prix, prix);
+        qv::appliquerPrixVente(l, pj.prix, prix);
+        t = qv::totaux(l, pj.prix.tva, "fr-FR", w);
+      } else {
+        const Json& p = pj.json();
+        qv::LecteurPrix prix(p, "fr-FR", w);
+        l = qv::lignesPoseEtMembrane(p, entreesBase(), prix, w);
+        qv::finirFournitures(rows, p, prix, w);
+        qv::ajouterFournituresEtExtras(l, rows, p, prix);
+        qv::appliquerPrixVente(l, p, prix);
+        t = qv::totaux(l, p, "fr-FR", w);
+      }
+      r[type].lignes = qv::devisJson(l);
+      r[type].ht = t.totalHT, r[type].tva = t.tva;
+    }
+    EXPECT_EQ(r[0].lignes, r[1].lignes) << projet.dump();
+    EXPECT_EQ(r[0].warns, r[1].warns) << projet.dump();
+    EXPECT_EQ(r[0].ht, r[1].ht) << projet.dump();
+    EXPECT_EQ(r[0].tva, r[1].tva) << projet.dump();
+    EXPECT_GT(r[1].lignes.size(), 2u) << projet.dump();
+  }
+}
+
 TEST(Devis, TvaEtTotaux) {
   std::vector<qv::LigneDevis> l(2);
   l[0].tot = 600.1, l[1].tot = 399.9;
@@ -350,6 +453,9 @@ TEST(Devis, TvaEtTotaux) {
     EXPECT_DOUBLE_EQ(t.tva, 1000 * c.taux / 100) << c.tva.dump();
     EXPECT_DOUBLE_EQ(t.ttc, 1000 + 1000 * c.taux / 100) << c.tva.dump();
     EXPECT_EQ(!w.empty(), c.message) << c.tva.dump();
+    // The customer documents print the rate the totals apply.
+    Json montants = qv::entreePdfMontants(Json{{"projet", {{"tva", c.tva}}}, {"calcul", Json::object()}});
+    EXPECT_EQ(montants["taux"], c.taux) << c.tva.dump();
   }
   std::vector<std::string> w;
   EXPECT_EQ(qv::totaux(l, Json::object(), "fr-FR", w).taux, 20);
@@ -383,10 +489,10 @@ TEST(Devis, FournituresSaisiesEtCatalogue) {
   EXPECT_TRUE(l[0].acc);
   EXPECT_EQ(l[0].why, "");
   Json p2 = Json::parse(R"({"catLib":true,"libs":{"F_x":"Liner bleu","F_y":"  "}})");
-  EXPECT_EQ(qv::libelleCatalogue(qv::libsCatalogue(p2), "F_x", "Fourniture membrane X (murs)"), "Liner bleu (murs)");
-  EXPECT_EQ(qv::libelleCatalogue(qv::libsCatalogue(p2), "F_y", "Fourniture membrane Y"), "Fourniture membrane Y");
+  EXPECT_EQ(qv::libelleCatalogue(qv::lirePrix(p2), "F_x", "Fourniture membrane X (murs)"), "Liner bleu (murs)");
+  EXPECT_EQ(qv::libelleCatalogue(qv::lirePrix(p2), "F_y", "Fourniture membrane Y"), "Fourniture membrane Y");
   p2["catLib"] = false;
-  EXPECT_EQ(qv::libelleCatalogue(qv::libsCatalogue(p2), "F_x", "Fourniture membrane X"), "Fourniture membrane X");
+  EXPECT_EQ(qv::libelleCatalogue(qv::lirePrix(p2), "F_x", "Fourniture membrane X"), "Fourniture membrane X");
 }
 
 TEST(Devis, LignesLibres) {

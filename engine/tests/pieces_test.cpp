@@ -297,6 +297,35 @@ TEST(PiecesNumerotation, AutreClientNouveauDevis) {
   EXPECT_FALSE(r3["projet"]["client"].contains("devis"));
 }
 
+// The snapshot states the rate the quote's totals apply, however it was
+// typed; a rate that reads as 0 asks for the reverse-charge choice.
+TEST(PiecesNumerotation, LeTauxDeLInstantaneEstCeluiDuDevis) {
+  struct Cas {
+    Json tva;
+    const char* taux;  // null: read as 0 %, refused
+  } cas[] = {{"5,5", "5.5"}, {"10 %", "10"}, {"", "20"}, {nullptr, "20"}, {"20 pourcent", "20"},
+             {150, "150"},   {8.5, "8.5"},   {"abc", nullptr}, {"-5", nullptr}, {true, nullptr}};
+  for (const auto& c : cas) {
+    Json p = projetDevis();
+    p["tva"] = c.tva;
+    Json r = preparer(p, kUid1);
+    if (!c.taux) {
+      EXPECT_EQ(r["erreur"], "Dans Devis, choisissez explicitement Autoliquidation (0 %) si ce régime s’applique.")
+          << c.tva.dump();
+      continue;
+    }
+    ASSERT_TRUE(r.contains("envoyer")) << c.tva.dump() << r.dump();
+    const Json& d = r["envoyer"]["donnees"];
+    EXPECT_EQ(d["taux"], c.taux) << c.tva.dump();
+    const double taux = std::stod(c.taux), ht = d["ht"].get<double>();
+    EXPECT_GT(ht, 0);
+    EXPECT_NEAR(d["tva"].get<double>(), ht * taux / 100, 0.01) << c.tva.dump();
+  }
+  Json p = projetDevis();
+  p.erase("tva");
+  EXPECT_EQ(preparer(p, kUid1)["envoyer"]["donnees"]["taux"], "20");
+}
+
 TEST(PiecesNumerotation, TvaZeroEtAutoliquidation) {
   Json p = projetDevis();
   p["tva"] = "0";

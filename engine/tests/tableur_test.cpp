@@ -5,8 +5,12 @@
 #include <zlib.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -246,6 +250,33 @@ TEST(TableurNombres, LecteurDecimal) {
   } courts[] = {{0.1 + 0.2, "0.30000000000000004"}, {1e21, "1e+21"}, {1e20, "100000000000000000000"}, {1e-7, "1e-7"}, {0.000001, "0.000001"},
                 {-0.0, "0"}, {12.5, "12.5"}, {5e-324, "5e-324"}, {1.7976931348623157e308, "1.7976931348623157e+308"}};
   for (const auto& c : courts) EXPECT_EQ(tb::nombreCourt(c.v), c.t);
+}
+
+// The reader's own path for short decimals gives strtod's double, to the bit,
+// on both sides of its limits (15 significant digits, 22 decimals).
+TEST(TableurNombres, LecteurDecimalCommeStrtod) {
+  std::mt19937_64 alea(11);
+  auto chiffres = [&alea](std::size_t n) {
+    std::string t;
+    for (std::size_t i = 0; i < n; ++i) t += static_cast<char>('0' + alea() % 10);
+    return t;
+  };
+  for (int k = 0; k < 200000; ++k) {
+    std::string entier = chiffres(1 + alea() % (k % 2 ? 17 : 8));
+    std::string t = (alea() % 4 == 0 ? "-" : "") + entier;
+    if (alea() % 5) t += "." + chiffres(1 + alea() % (k % 3 ? 6 : 25));
+    double attendu = std::strtod(t.c_str(), nullptr);
+    std::optional<double> lu = tb::lireDecimal(t);
+    ASSERT_TRUE(lu.has_value()) << t;
+    ASSERT_EQ(std::memcmp(&*lu, &attendu, sizeof attendu), 0) << t;
+  }
+  for (const char* t : {"-0", "0.0000000000000000000001", "0.00000000000000000000001", "999999999999999", "9999999999999999",
+                        "0.1", "-0.30000000000000004", "123456789012345.5", "4.35", "1.005"}) {
+    double attendu = std::strtod(t, nullptr);
+    std::optional<double> lu = tb::lireDecimal(t);
+    ASSERT_TRUE(lu.has_value()) << t;
+    EXPECT_EQ(std::memcmp(&*lu, &attendu, sizeof attendu), 0) << t;
+  }
 }
 
 TEST(TableurTexte, EncodagesEtFinsDeLigne) {

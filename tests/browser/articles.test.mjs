@@ -52,6 +52,13 @@ test('a supplier workbook and an article CSV reach the quote, the search adds a 
   assert.deepEqual(await axe(page, '#dlgRouleau'), []);
   await page.click('#rlFermer');
   await page.waitForFunction(() => !document.getElementById('dlgRouleau')?.open);
+  // Typing in a supplier's card keeps every character and the focus; the
+  // field is stored at each keystroke.
+  const contact = page.locator('#fournListe .fourn-carte').first().locator('input').nth(1);
+  await contact.pressSequentially('Jean Martin');
+  assert.equal(await contact.inputValue(), 'Jean Martin');
+  assert.ok(await contact.evaluate((el) => el === document.activeElement));
+  assert.equal(await page.evaluate(() => window.__four.liste[0].contact), 'Jean Martin');
 
   const csv = 'Code;Désignation;Unité;Prix HT\nKVPPARTICU;Pose liner armé;m²;42\nCOL5;Colle PVC bidon 5 L;u;8,50\n__proto__;Article spécial;u;3\n';
   await page.setInputFiles('#catFile', { name: 'mes-articles.csv', mimeType: 'text/csv', buffer: Buffer.from(csv) });
@@ -96,6 +103,7 @@ test('a supplier workbook and an article CSV reach the quote, the search adds a 
   await pret(page);
   assert.equal(await page.evaluate(() => window.QV_ARTICLES.liste().length), 3);
   assert.equal(await page.evaluate(() => window.__four.liste.length), 2);
+  assert.equal(await page.evaluate(() => window.__four.liste[0].contact), 'Jean Martin');
   assert.match(await page.textContent('#catEtat'), /^3 articles/);
   const p2 = await projet(page);
   assert.ok(p2.extras.some((x) => x.code === 'COL5'));

@@ -6,7 +6,7 @@ import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 
-import { BUILD, HOTE, RACINE } from '../browser/lib.mjs';
+import { BUILD, HOTE, HOTE_WINDOWS, RACINE } from '../browser/lib.mjs';
 import { WWW, fichiersStages } from './outils.mjs';
 
 function construire() {
@@ -17,7 +17,7 @@ function construire() {
 const dates = () => Object.fromEntries([HOTE, ...fichiersStages().map((f) => path.join(WWW, f))]
   .map((f) => [path.relative(BUILD, f), fs.statSync(f).mtimeMs]));
 
-test('a build with nothing to do does nothing', { timeout: 900000 }, () => {
+test('a build with nothing to do does nothing', { timeout: 900000, skip: Boolean(HOTE_WINDOWS) && 'the Linux build' }, () => {
   construire();  // whatever was left to do
   const avant = dates();
   const sortie = construire();

@@ -53,7 +53,7 @@ test('a second copy sees the first and says so in the user\'s language; the firs
     for (const [env, langue] of cas) {
       const r = await executer(['--no-window'], { ...SANS_LANGUE, ...env });
       assert.equal(r.err, `${DEJA[langue]}\n`, JSON.stringify(env));
-      assert.equal(r.code, 0);
+      assert.equal(r.code, 0, `${JSON.stringify(env)}: ended by ${r.signal}`);
       assert.equal(r.out, '');
     }
     // Without --no-window and without a display, the refusal is the same (a
@@ -193,7 +193,7 @@ test('options and settings that cannot be used stop the host with its usage', as
   ];
   for (const [args, env] of cas) {
     const r = await executer(args, env);
-    assert.equal(r.code, 2, args.join(' '));
+    assert.equal(r.code, 2, `${args.join(' ')}: ${r.err}`);
     assert.match(r.err, /usage: tovelisk/);
   }
   const aide = await executer(['--help']);

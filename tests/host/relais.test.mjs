@@ -4,13 +4,14 @@
 import test from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
+import crypto from 'node:crypto';
 import fs from 'node:fs';
 import http from 'node:http';
 import https from 'node:https';
 import net from 'node:net';
 import path from 'node:path';
 
-import { startHost, stopHost, requete, dossierTemporaire, PORT, HOTE_WINDOWS } from '../browser/lib.mjs';
+import { startHost, stopHost, requete, dossierTemporaire, commandeHote, PORT, HOTE_WINDOWS, WINE } from '../browser/lib.mjs';
 import { fauxService, brut, statutBrut, attendre } from './outils.mjs';
 
 const DELAI = 3;  // seconds: the relay's time limit in this file (15 by default)
@@ -322,20 +323,19 @@ test('https origins are reached over TLS, with the certificate checked', async (
   t.after(() => new Promise((r) => serveur.close(r)));
   const origine = `https://localhost:${serveur.address().port}`;
 
-  // Trusted through the standard OpenSSL setting: the answer passes. (The
-  // Windows host trusts the system's store only, which the test leaves alone.)
-  if (!HOTE_WINDOWS) {
-    await remplacerHote(t, { SSL_CERT_FILE: cert, TOVELISK_RELAIS_PAPPERS: origine });
-    const r = await requete('/api/pappers/v2/entreprise?siren=1');
-    assert.equal(r.status, 200);
-    assert.equal(r.body.toString(), '{"tls":true}');
-    assert.deepEqual(vus, ['/v2/entreprise?siren=1']);
-  }
+  // Trusted: the answer passes.
+  const confiance = approuver(t, cert);
+  await remplacerHote(t, { ...confiance.env, TOVELISK_RELAIS_PAPPERS: origine });
+  const r = await requete('/api/pappers/v2/entreprise?siren=1');
+  assert.equal(r.status, 200);
+  assert.equal(r.body.toString(), '{"tls":true}');
+  assert.deepEqual(vus, ['/v2/entreprise?siren=1']);
 
   // Not trusted: the certificate is refused and nothing is asked.
+  confiance.retirer();
   await remplacerHote(t, { SSL_CERT_FILE: path.join(dossier, 'absent.pem'), TOVELISK_RELAIS_PAPPERS: origine });
   assert.equal((await requete('/api/pappers/v2/entreprise?siren=2')).status, 504);
-  assert.equal(vus.length, HOTE_WINDOWS ? 0 : 1);
+  assert.equal(vus.length, 1);
 });
 
 test('redirects are followed; the service key goes only to the configured origin', async (t) => {
@@ -408,7 +408,7 @@ test('over TLS, a redirect never falls back to plain HTTP', async (t) => {
   await new Promise((r) => serveur.listen(0, '127.0.0.1', r));
   t.after(() => new Promise((r) => serveur.close(r)));
   const port = serveur.address().port;
-  await remplacerHote(t, { SSL_CERT_FILE: fichier, TOVELISK_RELAIS_SOCIETE: `https://localhost:${port}` });
+  await remplacerHote(t, { ...approuver(t, fichier).env, TOVELISK_RELAIS_SOCIETE: `https://localhost:${port}` });
   const aller = (u) => requete(`/api/societe/vers?u=${encodeURIComponent(u)}`, { headers: { 'X-Authorization': 'socapi secret' } });
 
   const meme = await aller('/fin?a=1');
@@ -427,15 +427,44 @@ test('over TLS, a redirect never falls back to plain HTTP', async (t) => {
   assert.equal(clair.requetes.length, 0);
 });
 
-// A self-signed certificate for localhost and 127.0.0.1 (and the file that holds it).
+// A self-signed certificate for localhost and 127.0.0.1 (and the file that
+// holds it). The address is also written as a name: Wine's check of the
+// server's name reads names only.
 function certificat(t) {
   const dossier = dossierTemporaire('qv-tls-');
   t.after(() => fs.rmSync(dossier, { recursive: true, force: true }));
   const cle = path.join(dossier, 'cle.pem');
   const cert = path.join(dossier, 'cert.pem');
   execFileSync('openssl', ['req', '-x509', '-newkey', 'rsa:2048', '-nodes', '-keyout', cle, '-out', cert, '-days', '2',
-    '-subj', '/CN=localhost', '-addext', 'subjectAltName=DNS:localhost,IP:127.0.0.1'], { stdio: 'ignore' });
+    '-subj', '/CN=localhost', '-addext', 'subjectAltName=DNS:localhost,IP:127.0.0.1,DNS:127.0.0.1'], { stdio: 'ignore' });
   return { cle: fs.readFileSync(cle), cert: fs.readFileSync(cert), fichier: cert };
+}
+
+// Makes the host trust the certificate of the PEM file `fichier`: on Linux
+// through the standard OpenSSL setting (an environment to start it with); the
+// Windows host trusts the system's store only, so there the certificate goes
+// into the Wine prefix's store of the user's trusted roots. retirer() takes it
+// out again (also done after the test).
+function approuver(t, fichier) {
+  if (!HOTE_WINDOWS) return { env: { SSL_CERT_FILE: fichier }, retirer() {} };
+  const der = Buffer.from(fs.readFileSync(fichier, 'latin1').replace(/-----[^-]+-----|\s/g, ''), 'base64');
+  const cle = `HKCU\\Software\\Microsoft\\SystemCertificates\\Root\\Certificates\\${
+    crypto.createHash('sha1').update(der).digest('hex').toUpperCase()}`;
+  // The store's serialized form: the certificate as its one property (32),
+  // after a header of three little-endian words (property, 1, length).
+  const entete = Buffer.alloc(12);
+  entete.writeUInt32LE(32, 0);
+  entete.writeUInt32LE(1, 4);
+  entete.writeUInt32LE(der.length, 8);
+  const reg = (...args) => execFileSync(WINE, ['reg', ...args], { env: { ...commandeHote([]).env, DISPLAY: '' }, stdio: 'ignore' });
+  reg('add', cle, '/v', 'Blob', '/t', 'REG_BINARY', '/d', Buffer.concat([entete, der]).toString('hex'), '/f');
+  let retire = false;
+  const retirer = () => {
+    if (!retire) reg('delete', cle, '/f');
+    retire = true;
+  };
+  t.after(retirer);
+  return { env: {}, retirer };
 }
 
 // Stops the file's host (or the one a previous call started) and starts

@@ -1,8 +1,8 @@
 // The Windows host under Wine (QV_HOTE_WINDOWS): its refusals in message boxes
-// (under Xvfb), the start of Edge and the window's bridge through the server,
+// (under Xvfb), the start of Edge (a stand-in) and the window's bridge through the server,
 // the page for a machine without Edge, and the installer. Outside links go
-// through ShellExecuteW, which Wine hands to xdg-open: a stand-in in PATH
-// records them.
+// through ShellExecuteW, which Wine hands to xdg-open or xdg-email: stand-ins
+// in PATH record them.
 import test from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync, spawn, spawnSync } from 'node:child_process';
@@ -10,17 +10,23 @@ import fs from 'node:fs';
 import net from 'node:net';
 import path from 'node:path';
 
-import { startHost, stopHost, requete, commandeHote, dossierTemporaire, PORT, HOTE_WINDOWS, WINE, BUILD } from '../browser/lib.mjs';
+import { startHost, stopHost, requete, sonde, commandeHote, dossierTemporaire, PORT, HOTE_WINDOWS, WINE, BUILD } from '../browser/lib.mjs';
 import { attendre, ecranVirtuel, portLibre, XVFB } from './outils.mjs';
 
 const ignorer = (!HOTE_WINDOWS && 'QV_HOTE_WINDOWS names no Windows host') || (!fs.existsSync(XVFB) && 'Xvfb is not installed');
 const HOTE = `127.0.0.1:${PORT}`;
 
-// A stand-in for xdg-open; liens() lists the addresses it was given.
+// Stand-ins for xdg-open and xdg-email, which the prefix is told to use for
+// web and mail addresses (Wine's own lists begin with /usr/bin/open);
+// liens() lists the addresses they were given.
 function ouvreur() {
   const dossier = dossierTemporaire('qv-ouvreur-');
   const journal = path.join(dossier, 'liens.txt');
-  fs.writeFileSync(path.join(dossier, 'xdg-open'), `#!/bin/sh\nprintf '%s\\n' "$1" >> '${journal}'\n`, { mode: 0o755 });
+  const env = { ...commandeHote([]).env, DISPLAY: '' };
+  for (const [liste, nom] of [['Browsers', 'xdg-open'], ['Mailers', 'xdg-email']]) {
+    fs.writeFileSync(path.join(dossier, nom), `#!/bin/sh\nprintf '%s\\n' "$1" >> '${journal}'\n`, { mode: 0o755 });
+    execFileSync(WINE, ['reg', 'add', 'HKCU\\Software\\Wine\\WineBrowser', '/v', liste, '/d', nom, '/f'], { env, stdio: 'ignore' });
+  }
   return {
     env: { PATH: `${dossier}:${process.env.PATH}` },
     liens: () => (fs.existsSync(journal) ? fs.readFileSync(journal, 'utf8').split('\n').filter(Boolean) : []),
@@ -64,6 +70,18 @@ async function fermerBoite(display, ms = 30000) {
   }
 }
 
+// A stand-in for Edge (outils/navigateur.c, cross-built here): it writes its
+// command line to msedge.txt beside it and stays open until msedge.fin
+// appears there, or ends at once with an error when msedge.panne is there.
+function navigateur(dossier) {
+  const exe = path.join(dossier, 'msedge.exe');
+  execFileSync('x86_64-w64-mingw32-gcc-posix', ['-O2', '-mwindows', '-o', exe, path.join(import.meta.dirname, 'outils/navigateur.c')]);
+  return { exe, journal: path.join(dossier, 'msedge.txt') };
+}
+
+// A Linux path as the Windows host sees it.
+const windows = (p) => `Z:${p.replaceAll('/', '\\')}`;
+
 test('refusals are shown in a message box in the user\'s language', { skip: ignorer }, async (t) => {
   const ecran = await ecranVirtuel(1920, 1080);
   t.after(() => ecran.stop());
@@ -95,40 +113,47 @@ test('refusals are shown in a message box in the user\'s language', { skip: igno
   }
 });
 
-test('without Edge the host says what is missing and opens the download page', { skip: ignorer }, async (t) => {
+test('without a working Edge the host says what is missing and opens the download page', { skip: ignorer }, async (t) => {
   const ecran = await ecranVirtuel(1920, 1080);
-  const o = ouvreur();
-  t.after(async () => { await ecran.stop(); o.fin(); });
-  await portLibre();
-  nouvelleSession();
-  const h = lancer({ DISPLAY: ecran.display, LANG: 'it_IT.UTF-8', ...o.env });
-  assert.ok(await fermerBoite(ecran.display), 'no message box');
-  const r = await h.fin;
-  assert.equal(r.code, 1);
-  assert.match(r.err, /^Tovelisk richiede Microsoft Edge WebView2 Runtime/);
-  for (let i = 0; i < 50 && o.liens().length === 0; i++) await attendre(100);
-  assert.deepEqual(o.liens(), ['https://developer.microsoft.com/microsoft-edge/webview2/']);
+  const dossier = dossierTemporaire('qv-edge-');
+  t.after(async () => { await ecran.stop(); fs.rmSync(dossier, { recursive: true, force: true }); });
+  const { exe, journal } = navigateur(dossier);
+  fs.writeFileSync(path.join(dossier, 'msedge.panne'), '');
+  // None in the prefix; or one that ends at once with an error, as a broken installation.
+  for (const [cas, env] of [['no Edge', {}], ['a broken Edge', { TOVELISK_NAVIGATEUR: windows(exe) }]]) {
+    const o = ouvreur();
+    let h;
+    try {
+      await portLibre();
+      nouvelleSession();
+      h = lancer({ DISPLAY: ecran.display, LANG: 'it_IT.UTF-8', ...o.env, ...env });
+      assert.ok(await fermerBoite(ecran.display), `${cas}: no message box`);
+      const r = await h.fin;
+      assert.equal(r.code, 1, cas);
+      assert.match(r.err, /^Tovelisk richiede Microsoft Edge WebView2 Runtime/, cas);
+      for (let i = 0; i < 50 && o.liens().length === 0; i++) await attendre(100);
+      assert.deepEqual(o.liens(), ['https://developer.microsoft.com/microsoft-edge/webview2/'], cas);
+    } finally {
+      h?.p.kill('SIGKILL');
+      o.fin();
+    }
+  }
+  assert.ok(fs.existsSync(journal), 'the broken Edge was not started');
 });
 
-// Left out for now: under load the stand-in batch file for Edge does not stay
-// open (its `start /wait /unix` returns at once when the host starts it).
 test('Edge opens the window through a secret of the run; only that window gets the script and the link opener',
-  { skip: ignorer || 'the stand-in for Edge does not stay open under Wine' }, async (t) => {
+  { skip: ignorer }, async (t) => {
     const ecran = await ecranVirtuel(1920, 1080);
     const o = ouvreur();
     const dossier = dossierTemporaire('qv-edge-');
-    // Edge's stand-in: records its command line and stays open 60 s.
-    const journal = path.join(dossier, 'edge.txt');
-    const nav = path.join(dossier, 'msedge.bat');
-    const windows = (p) => `Z:${p.replaceAll('/', '\\')}`;
-    fs.writeFileSync(nav, `@echo %*> "${windows(journal)}"\r\n@start /wait /unix /bin/sleep 60\r\n`);
+    const { exe, journal } = navigateur(dossier);
     await portLibre();
     nouvelleSession();
-    const h = lancer({ DISPLAY: ecran.display, TOVELISK_NAVIGATEUR: windows(nav), ...o.env });
+    const h = lancer({ DISPLAY: ecran.display, TOVELISK_NAVIGATEUR: windows(exe), ...o.env });
     t.after(async () => { h.p.kill('SIGTERM'); await h.fin; await ecran.stop(); o.fin(); fs.rmSync(dossier, { recursive: true, force: true }); });
-    const ecrit = () => fs.existsSync(journal) && fs.readFileSync(journal, 'latin1').includes('\n');
-    for (let i = 0; i < 300 && !ecrit(); i++) await attendre(100);
-    const ligne = fs.readFileSync(journal, 'latin1').trim();
+    for (let i = 0; i < 300 && !fs.existsSync(journal); i++) await attendre(100);
+    assert.ok(fs.existsSync(journal), 'Edge was not started');
+    const ligne = fs.readFileSync(journal, 'utf8').trim();
     // An application window with its own profile in the data folder (Wine sets
     // LOCALAPPDATA to its user's folder), 1280 x 880 centred on 1920 x 1080.
     assert.match(ligne, /"--user-data-dir=C:\\users\\[^\\"]+\\AppData\\Local\\Quilventaro\\Edge"/);
@@ -167,6 +192,14 @@ test('Edge opens the window through a secret of the run; only that window gets t
     for (let i = 0; i < 100 && o.liens().length < 2; i++) await attendre(100);
     await attendre(500);
     assert.deepEqual(o.liens().sort(), ['https://exemple.test/a?b=1', 'mailto:poseur@exemple.test']);
+
+    // Closing the window ends the host, and with it the server.
+    assert.equal(h.p.exitCode, null, 'the host ended with the window still open');
+    fs.writeFileSync(path.join(dossier, 'msedge.fin'), '');
+    const fin = await Promise.race([h.fin, attendre(30000).then(() => null)]);
+    assert.ok(fin, 'the host outlives its window');
+    assert.equal(fin.code, 0);
+    assert.equal(await sonde(), false);
   });
 
 test('the installer installs for the user, and its uninstaller leaves the data folder', { skip: ignorer }, () => {

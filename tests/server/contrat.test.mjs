@@ -2,9 +2,10 @@
 // on both stores (SQLite, PostgreSQL) over real HTTP.
 import { describe, it, before, after } from 'node:test';
 import assert from 'node:assert/strict';
+import net from 'node:net';
 
 import {
-  MOTEURS, MOT_DE_PASSE, appareil, appel, connecter, ecrire, fiche, lancerServeur, lire, nouveauCompte, nouvelleBase,
+  MOTEURS, MOT_DE_PASSE, appareil, appel, connecter, ecrire, envoiBrut, fiche, lancerServeur, lire, nouveauCompte, nouvelleBase,
 } from './lib.mjs';
 
 const PAGE = 'http://127.0.0.1:47321';
@@ -183,6 +184,47 @@ for (const moteur of MOTEURS) {
       assert.equal(r.corps.rev, 6);
     });
 
+    it('holds compare-and-set and gap-free revisions when many devices write at once', async () => {
+      // Writes arriving together are stored together (one commit on SQLite):
+      // a refused one must leave nothing behind, not even its revision.
+      const a = await nouveauCompte(srv);
+      await ecrire(srv, a, 0, [{ doc: 'stock', champ: 'rouleaux', valeur: ['départ'], rev_lue: 0 }]);
+      for (let tour = 0; tour < 3; tour++) {
+        const etat = (await lire(srv, a, 0)).corps;
+        const avant = etat.rev;
+        const lue = etat.champs.find((c) => c.champ === 'rouleaux').rev;
+        // Even devices all read the same stock revision and race to replace it;
+        // odd devices write fields of their own, with no condition.
+        const envois = Array.from({ length: 24 }, (_, i) => {
+          const propre = { doc: 'metre', champ: `t${tour}_d${i}`, valeur: { tour, i } };
+          return ecrire(srv, a, avant, i % 2
+            ? [propre]
+            : [propre, { doc: 'stock', champ: 'rouleaux', valeur: [`tour ${tour}`, `appareil ${i}`], rev_lue: lue }]);
+        });
+        const reponses = await Promise.all(envois);
+        const gagnants = reponses.map((r, i) => [r, i]).filter(([r, i]) => i % 2 === 0 && r.statut === 200);
+        assert.equal(gagnants.length, 1, `tour ${tour}: ${gagnants.length} devices replaced the same stock revision`);
+        reponses.forEach((r, i) => {
+          if (i % 2) assert.equal(r.statut, 200, `tour ${tour}, device ${i}: an unconditional write was refused: ${r.texte}`);
+          else if (r.statut !== 200) assert.equal(r.corps.erreur, 'conflit_donnees', `tour ${tour}, device ${i}: ${r.texte}`);
+        });
+        const revs = reponses.filter((r) => r.statut === 200).map((r) => r.corps.rev).sort((x, y) => x - y);
+        assert.deepEqual(revs, revs.map((_, k) => avant + 1 + k), `tour ${tour}: revisions ${revs}`);
+
+        const lu = await lire(srv, a, 0);
+        assert.equal(lu.corps.rev, avant + revs.length);
+        const par = new Map(lu.corps.champs.map((c) => [c.champ, c]));
+        const [[gagnant, g]] = gagnants;
+        assert.deepEqual(par.get('rouleaux').valeur, [`tour ${tour}`, `appareil ${g}`]);
+        assert.equal(par.get('rouleaux').rev, gagnant.corps.rev);
+        reponses.forEach((r, i) => {
+          const propre = par.get(`t${tour}_d${i}`);
+          if (r.statut === 200) assert.equal(propre?.rev, r.corps.rev, `tour ${tour}, device ${i}`);
+          else assert.equal(propre, undefined, `tour ${tour}, device ${i}: a refused write left a field`);
+        });
+      }
+    });
+
     it('keeps the company record with compare-and-set on its revision', async () => {
       const a = await nouveauCompte(srv);
       const q = `/api/entreprise?client=${a.client}`;
@@ -199,8 +241,12 @@ for (const moteur of MOTEURS) {
       assert.deepEqual(perime.corps.fiche, { nom: 'Bleu Azur', tel: '01' });
       const future = await appel(srv, 'POST', '/api/entreprise', { jeton: a.jeton, corps: { client: a.client, revision: 7, fiche: {} } });
       assert.equal(future.corps.erreur, 'revision_future');
-      const mauvais = await appel(srv, 'POST', '/api/entreprise', { jeton: a.jeton, corps: { client: a.client, revision: 1, fiche: [] } });
-      assert.equal(mauvais.corps.erreur, 'fiche_invalide');
+      const trop = Object.fromEntries(Array.from({ length: 301 }, (_, i) => [`c${i}`, 'x']));
+      for (const [fiche, code] of [[[], 'fiche_invalide'], [trop, 'fiche_invalide'], [{ nom: 'X', 'nom-commercial': 'Y' }, 'champ_invalide'], [{ nom: 'X', 'réf': 'Y' }, 'champ_invalide']]) {
+        const mauvais = await appel(srv, 'POST', '/api/entreprise', { jeton: a.jeton, corps: { client: a.client, revision: 1, fiche } });
+        assert.equal(mauvais.statut, 400, code);
+        assert.equal(mauvais.corps.erreur, code);
+      }
       r = await appel(srv, 'GET', q, { jeton: a.jeton });
       assert.deepEqual(r.corps, { revision: 1, fiche: { nom: 'Bleu Azur', tel: '01' } });
     });
@@ -229,6 +275,9 @@ for (const moteur of MOTEURS) {
         [post({ client: a.client, base: 99, champs: [{ doc: 'metre', champ: 'L', valeur: 1 }] }), 400, 'revision_future'],
         [post({ client: a.client, base: 'x', champs: [] }), 400, 'revision_invalide'],
         [post({ client: a.client, base: 1, champs: {} }), 400, 'champs_invalides'],
+        [post({ client: a.client, base: 1, champs: [{ doc: 'metre', champ: 'L', valeur: 2 }], idempotence: 'pas une clé !' }), 400, 'idempotence_invalide'],
+        // A value that is not UTF-8 would break the JSON every other device reads back.
+        [{ m: 'POST', chemin: '/api/donnees', brut: Buffer.concat([Buffer.from(`{"client":"${a.client}","base":1,"champs":[{"doc":"metre","champ":"L","valeur":"`), Buffer.from([0xc3, 0x28, 0xff]), Buffer.from('"}]}')]) }, 400, 'json_invalide'],
         [post({ client: a.client, base: 1, champs: Array.from({ length: 2001 }, (_, i) => ({ doc: 'metre', champ: `c${i}`, valeur: 0 })) }), 413, 'trop_de_champs'],
         [{ m: 'GET', chemin: `/api/donnees?depuis=99&client=${a.client}` }, 400, 'revision_future'],
         [{ m: 'GET', chemin: `/api/donnees?depuis=abc&client=${a.client}` }, 400, 'revision_invalide'],
@@ -245,6 +294,37 @@ for (const moteur of MOTEURS) {
         assert.equal(typeof r.corps.message, 'string', nom);
         assert.equal(r.entetes['cache-control'], 'no-store', nom);
         assert.deepEqual((await lire(srv, a, 0)).corps, avant, `${nom}: nothing changed`);
+      }
+      // A request the server cannot even parse gets an answer of the same shape.
+      const illisible = await envoiBrut(srv, 'REQUETE ILLISIBLE\r\n\r\n');
+      assert.equal(illisible.statut, 400);
+      assert.equal(illisible.corps?.erreur, 'requete_invalide');
+      assert.match(illisible.tete, /^cache-control: no-store$/im);
+      assert.deepEqual((await lire(srv, a, 0)).corps, avant);
+    });
+
+    it('serves other devices while connections stall in the middle of a request', async () => {
+      const a = await nouveauCompte(srv);
+      // Each stalled connection holds a server thread until its read time-out
+      // (20 s): a body announced and never sent, or headers cut short. The
+      // writes below come on new connections, as a device that starts does.
+      const bloques = await Promise.all(Array.from({ length: 40 }, (_, i) => new Promise((resolve, reject) => {
+        const s = net.connect(srv.port, '127.0.0.1', () => {
+          s.write(i % 2
+            ? `POST /api/donnees HTTP/1.1\r\nHost: x\r\nAuthorization: Bearer ${a.jeton}\r\nContent-Type: application/json\r\nContent-Length: 5000\r\n\r\n{"client":`
+            : 'GET /api/donnees?depuis=0 HTTP/1.1\r\nHost: x\r\nAutho');
+          resolve(s);
+        });
+        s.on('error', reject);
+      })));
+      try {
+        for (let k = 0; k < 5; k++) {
+          const r = await ecrire(srv, a, k, [{ doc: 'metre', champ: 'L', valeur: k }], {}, { delai: 10000, neuve: true });
+          assert.equal(r.statut, 200);
+          assert.equal(r.corps.rev, k + 1);
+        }
+      } finally {
+        for (const s of bloques) s.destroy();
       }
     });
 

@@ -14,6 +14,7 @@
 import { spawn, spawnSync, execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
+import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
 import crypto from 'node:crypto';
@@ -100,9 +101,10 @@ function fermerInactives(port) {
 
 /**
  * One request; resolves { statut, corps (parsed JSON, or null), texte, entetes }.
- * `corps` is sent as JSON unless `brut` (a string or Buffer) is given.
+ * `corps` is sent as JSON unless `brut` (a string or Buffer) is given; with
+ * `neuve`, on a connection of its own rather than a kept-alive one.
  */
-export function appel(srv, methode, chemin, { jeton, corps, brut, entetes = {}, delai = 20000 } = {}) {
+export function appel(srv, methode, chemin, { jeton, corps, brut, entetes = {}, delai = 20000, neuve = false } = {}) {
   return new Promise((resolve, reject) => {
     const h = { ...entetes };
     let donnees = null;
@@ -110,7 +112,7 @@ export function appel(srv, methode, chemin, { jeton, corps, brut, entetes = {}, 
     else if (corps !== undefined) donnees = Buffer.from(JSON.stringify(corps));
     if (donnees) { h['Content-Type'] ??= 'application/json'; h['Content-Length'] = donnees.length; }
     if (jeton) h.Authorization = `Bearer ${jeton}`;
-    const req = http.request({ host: '127.0.0.1', port: srv.port, path: chemin, method: methode, headers: h, agent, timeout: delai }, (res) => {
+    const req = http.request({ host: '127.0.0.1', port: srv.port, path: chemin, method: methode, headers: h, agent: neuve ? false : agent, timeout: delai }, (res) => {
       const m = [];
       res.on('data', (x) => m.push(x));
       res.on('end', () => {
@@ -163,5 +165,30 @@ export async function connecter(srv, email, mdp, app = appareil()) {
 export const lire = (srv, a, depuis = 0) =>
   appel(srv, 'GET', `/api/donnees?depuis=${depuis}&client=${a.client}`, { jeton: a.jeton });
 /** POST /api/donnees for an account. */
-export const ecrire = (srv, a, base, champs, extra = {}) =>
-  appel(srv, 'POST', '/api/donnees', { jeton: a.jeton, corps: { client: a.client, base, champs, ...extra } });
+export const ecrire = (srv, a, base, champs, extra = {}, options = {}) =>
+  appel(srv, 'POST', '/api/donnees', { jeton: a.jeton, corps: { client: a.client, base, champs, ...extra }, ...options });
+
+/**
+ * Bytes written as they are on a fresh connection (a request the HTTP client
+ * would refuse to send); resolves { statut, corps, texte } from the first answer.
+ */
+export function envoiBrut(srv, octets, { delai = 20000 } = {}) {
+  return new Promise((resolve, reject) => {
+    const s = net.connect(srv.port, '127.0.0.1', () => s.write(octets));
+    let recu = '';
+    const fin = setTimeout(() => { s.destroy(); reject(new Error('no answer to a raw request')); }, delai);
+    s.on('data', (x) => {
+      recu += x;
+      const tete = recu.indexOf('\r\n\r\n');
+      const longueur = Number(/content-length:\s*(\d+)/i.exec(recu)?.[1] ?? NaN);
+      if (tete < 0 || Buffer.byteLength(recu.slice(tete + 4)) < longueur) return;
+      clearTimeout(fin);
+      s.destroy();
+      const texte = recu.slice(tete + 4);
+      let corps = null;
+      try { corps = JSON.parse(texte); } catch { /* not JSON */ }
+      resolve({ statut: Number(recu.split(' ')[1]), corps, texte, tete: recu.slice(0, tete) });
+    });
+    s.on('error', (e) => { clearTimeout(fin); reject(e); });
+  });
+}

@@ -132,3 +132,59 @@ describe('two server processes on one PostgreSQL', () => {
     }
   });
 });
+
+describe('PostgreSQL dropping the server\'s connections', () => {
+  it('answers "try again" meanwhile, keeps every acknowledged write whole, and serves again without a restart', async () => {
+    const base = await nouvelleBase('postgres');
+    const srv = await lancerServeur(base);
+    try {
+      const a = await nouveauCompte(srv);
+      // Writers that go on after a refusal, as the page's timers do.
+      const acquittees = [];
+      const tentees = [];
+      const refus = [];
+      let fini = false;
+      const ecrivains = Array.from({ length: 8 }, async (_, e) => {
+        for (let n = 0; !fini; n++) {
+          tentees.push([e, n]);
+          const r = await ecrire(srv, a, 0, champsDe(e, n));
+          if (r.statut === 200) acquittees.push({ e, n, rev: r.corps.rev });
+          else refus.push(r);
+        }
+      });
+      // The database ends every connection of the server, three times over
+      // (an administrator, a fail-over, a restart of the database).
+      for (let k = 0; k < 3; k++) {
+        await attendre(300);
+        base.psql('SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity WHERE datname = current_database() AND pid <> pg_backend_pid()');
+      }
+      await attendre(300);
+      fini = true;
+      await Promise.all(ecrivains);
+
+      assert.ok(refus.length > 0, 'no request met a dropped connection');
+      for (const r of refus) {
+        assert.equal(r.statut, 503, r.texte);
+        assert.equal(r.corps.erreur, 'serveur_occupe');
+        assert.match(r.corps.message, /réessayez/);
+      }
+      // Served again: the server opened new connections by itself.
+      const suite = await ecrire(srv, a, 0, [{ doc: 'metre', champ: 'apres', valeur: 1 }]);
+      assert.equal(suite.statut, 200, suite.texte);
+      const lu = await lire(srv, a, 0);
+      const champs = parChamp(lu.corps.champs);
+      for (const { e, n, rev } of acquittees) {
+        for (const c of champsDe(e, n)) assert.equal(champs.get(c.champ)?.rev, rev, `acknowledged ${c.champ} lost`);
+      }
+      for (const [e, n] of tentees) {
+        const presents = champsDe(e, n).filter((c) => champs.has(c.champ)).length;
+        assert.ok(presents === 0 || presents === 3, `write ${e}/${n} half there (${presents} of 3)`);
+      }
+      const revs = [...new Set(lu.corps.champs.map((c) => c.rev))].sort((x, y) => x - y);
+      assert.deepEqual(revs, revs.map((_, i) => i + 1), 'revisions have gaps');
+    } finally {
+      await srv.arreter();
+      base.nettoyer();
+    }
+  });
+});

@@ -2,8 +2,8 @@
 // colour keys), its classification, and the normalisations of units, types
 // and names every import compares with.
 #include <algorithm>
+#include <array>
 #include <cmath>
-#include <regex>
 
 #include "articles/articles.hpp"
 #include "catalogue.hpp"
@@ -53,7 +53,7 @@ std::string sansMarqueAd(std::string nom) {
 
 // Folded, every run of other characters than a-z and 0-9 one space.
 std::string motsPlies(const std::string& t) {
-  std::string p = plier(t), r;
+  std::string p = plierTexte(t), r;
   bool blanc = false;
   for (unsigned char ch : p) {
     bool bon = (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9');
@@ -214,7 +214,33 @@ const Referentiel& referentiel() {
   return r;
 }
 
-std::string plierTexte(const std::string& t) { return plier(t); }
+// Folding works code point by code point, and no byte of a longer UTF-8
+// sequence (nor of a broken one) is ASCII: a text folds as its runs of ASCII
+// and of other bytes do, one after the other. The 128 ASCII characters are
+// folded once, and the general path sees only the other runs (the accented
+// letters of a label, most often).
+std::string plierTexte(const std::string& t) {
+  static const std::array<std::string, 128> ascii = [] {
+    std::array<std::string, 128> a;
+    for (std::size_t c = 0; c < a.size(); ++c) a[c] = plier(std::string(1, static_cast<char>(c)));
+    return a;
+  }();
+  std::string r;
+  r.reserve(t.size());
+  for (std::size_t i = 0; i < t.size();) {
+    unsigned char c = static_cast<unsigned char>(t[i]);
+    if (c < 0x80) {
+      r += ascii[c];
+      ++i;
+      continue;
+    }
+    std::size_t j = i;
+    while (j < t.size() && static_cast<unsigned char>(t[j]) >= 0x80) ++j;
+    r += plier(t.substr(i, j - i));
+    i = j;
+  }
+  return r;
+}
 
 std::string trim(const std::string& s) {
   std::size_t a = 0, b = s.size();
@@ -265,24 +291,34 @@ double arrondi4(double x) {
 
 namespace {
 
-// "2 m", "2m", "2,05", "2.05" or "205", not inside a longer number.
-bool mentionne2m(const std::string& t) {
-  static const std::regex re("(^|[^0-9])(2 ?m|2,05|2\\.05|205)([^0-9]|$)", std::regex::icase);
-  return std::regex_search(t, re);
-}
-
 bool motsDans(const std::string& texte, const std::string& mots) {
   return !mots.empty() && texte.find(" " + mots + " ") != std::string::npos;
 }
 
 }  // namespace
 
+// A scan rather than a regular expression: it runs on every imported row, and
+// the standard library's matcher cost more than the rest of the import.
+bool mentionne2m(std::string_view t) {
+  auto chiffre = [&t](std::size_t i) { return i < t.size() && t[i] >= '0' && t[i] <= '9'; };
+  auto suivi = [&t](std::size_t i, std::string_view mot) { return t.substr(i, mot.size()) == mot; };
+  for (std::size_t i = t.find('2'); i != std::string_view::npos; i = t.find('2', i + 1)) {
+    if (i > 0 && chiffre(i - 1)) continue;
+    std::size_t k = i + 1;
+    if (k < t.size() && t[k] == ' ') ++k;
+    if (k < t.size() && (t[k] == 'm' || t[k] == 'M') && !chiffre(k + 1)) return true;
+    for (std::string_view reste : {",05", ".05", "05"})
+      if (suivi(i + 1, reste) && !chiffre(i + 1 + reste.size())) return true;
+  }
+  return false;
+}
+
 std::string membraneDe(const std::string& texte, const std::string& codeFournisseur, const std::string& codeArticle) {
   const Referentiel& R = referentiel();
   bool deuxM = mentionne2m(codeArticle + " " + texte);
   std::string cf = trim(codeFournisseur);
   if (!cf.empty()) {
-    auto it = R.parReference.find(plier(cf));
+    auto it = R.parReference.find(plierTexte(cf));
     if (it != R.parReference.end()) {
       const CodeInterne& c = R.codes[it->second.front()];
       if (deuxM) {

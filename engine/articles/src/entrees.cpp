@@ -57,10 +57,15 @@ Json articleJson(const Article& a) {
   return Json{{"code", a.code}, {"lib", a.lib}, {"u", a.u}, {"pu", a.pu}, {"t", a.t}, {"fam", a.fam}};
 }
 
+// The records as objects, or as the texts stored ("catalogueTexte",
+// "fournisseursTexte"), which the page hands over as it read them.
 Json entreeCharger(const Json& a) {
   Contexte& c = contexte();
+  auto texte = [&a](const char* k) { return a[k].is_string() ? parseJson(a[k].get_ref<const std::string&>()) : Json(); };
   if (a.is_object() && a.contains("catalogue")) c.liste = lireListe(a["catalogue"]);
+  if (a.is_object() && a.contains("catalogueTexte")) c.liste = lireListe(texte("catalogueTexte"));
   if (a.is_object() && a.contains("fournisseurs")) c.fournisseurs = reparerFournisseurs(a["fournisseurs"]);
+  if (a.is_object() && a.contains("fournisseursTexte")) c.fournisseurs = reparerFournisseurs(texte("fournisseursTexte"));
   return Json{{"liste", etatListe(c.liste)}, {"fournisseurs", c.fournisseurs["liste"].size()}};
 }
 
@@ -151,6 +156,14 @@ Json entreeCodes(const Json&) {
 
 Json entreeMembrane(const Json& a) { return Json{{"cle", membraneDe(champ(a, "texte"), champ(a, "codeFournisseur"), champ(a, "code"))}}; }
 Json entreeUnite(const Json& a) { return Json{{"r", normaliserUnite(champ(a, "u"))}, {"type", normaliserType(champ(a, "u"))}}; }
+
+// The article list or the supplier record of the context, as stored.
+Json entreeEnregistrement(const Json& a) {
+  std::string quoi = champ(a, "quoi");
+  if (quoi == "catalogue") return ecrireListe(contexte().liste);
+  if (quoi == "fournisseurs") return contexte().fournisseurs;
+  return Json{{"erreur", "enregistrement inconnu : " + quoi}};
+}
 
 // ---- Suppliers ------------------------------------------------------------
 Json recordJson() { return Json{{"fournisseurs", contexte().fournisseurs}}; }
@@ -287,6 +300,7 @@ Json entreePlan(const Json& a) {
 const Entree kEntrees[] = {
     {"articles-charger", entreeCharger},
     {"articles-etat", entreeEtat},
+    {"articles-enregistrement", entreeEnregistrement},
     {"articles-vider", entreeVider},
     {"articles-chercher", entreeChercher},
     {"articles-article", entreeArticle},
@@ -334,15 +348,19 @@ Json importerOctets(const Json& args, std::string_view octets) {
   if (!r.ok) return out;
   out["liens"] = liensJson(r.liens);
   out["lies"] = r.lies;
+  // The records themselves stay in the context: the caller stores what
+  // "articles-enregistrement" writes of them, once, as text.
+  Json enregistrer = Json::array();
   if (r.listeChangee) {
     c.liste = std::move(r.liste);
-    out["catalogue"] = ecrireListe(c.liste);
     out["liste"] = etatListe(c.liste);
+    enregistrer.push_back("catalogue");
   }
   if (r.fournisseurs.is_object()) {
     c.fournisseurs = std::move(r.fournisseurs);
-    out["fournisseurs"] = c.fournisseurs;
+    enregistrer.push_back("fournisseurs");
   }
+  out["enregistrer"] = std::move(enregistrer);
   return out;
 }
 

@@ -38,6 +38,15 @@ bool cherche(const std::string& t, const std::regex& r) { return std::regex_sear
 
 // "&nbsp;", "&amp;" and apostrophe entities decoded, runs of white space one space, trimmed.
 std::string nettoyer(std::string s) {
+  // Most cells are clean already: one look at each byte tells.
+  bool propre = s.empty() || (s.front() != ' ' && s.back() != ' ');
+  for (std::size_t i = 0; propre && i < s.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c == '&' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v' || (c == ' ' && s[i + 1] == ' ') ||
+        (c == 0xC2 && i + 1 < s.size() && static_cast<unsigned char>(s[i + 1]) == 0xA0))
+      propre = false;
+  }
+  if (propre) return s;
   auto remplacer = [&s](const std::string& a, const std::string& b) {
     for (std::size_t p = 0; (p = s.find(a, p)) != std::string::npos; p += b.size()) s.replace(p, a.size(), b);
   };
@@ -84,7 +93,7 @@ std::string cellule(const std::vector<std::string>& l, int i) {
 
 std::vector<std::string> champs(const std::string& ligne, char sep, bool propre) {
   std::vector<std::string> c = tb::decouperCsv(ligne, sep);
-  for (auto& x : c) x = propre ? nettoyer(x) : trim(x);
+  for (auto& x : c) x = propre ? nettoyer(std::move(x)) : trim(x);
   return c;
 }
 
@@ -126,12 +135,6 @@ Paragraphe paragrapheRejets(const std::vector<Rejet>& rejets) {
 
 Paragraphe texte(const std::string& t) { return Paragraphe{{t}}; }
 
-// Supplier name without a trailing "(principal)", "(secondaire)" or "(fournisseur principal)".
-std::string nomFournisseur(const std::string& n) {
-  static const std::regex r("\\s*\\((fournisseur\\s+)?(principal|secondaire)\\)\\s*$", std::regex::icase);
-  return trim(std::regex_replace(n, r, ""));
-}
-
 bool estOrdonnable(const CodeInterne* c) {
   if (!c) return false;
   if (c->sorte == Sorte::Gamme || c->sorte == Sorte::Antiderapant) return true;
@@ -146,6 +149,7 @@ struct Fusion {
   std::vector<std::string> ids;
   std::size_t prochainId = 0;
   int proteges = 0;
+  std::unordered_map<std::string, std::string> parNomBrut;  // name as written -> id
 
   Fusion(const Json& r, std::vector<std::string> pool) : record(reparerFournisseurs(r)), ids(std::move(pool)) {
     for (const auto& s : record["liste"]) {
@@ -161,6 +165,14 @@ struct Fusion {
   }
 
   std::string fournisseur(const std::string& nom) {
+    auto vu = parNomBrut.find(nom);
+    if (vu != parNomBrut.end()) return vu->second;
+    std::string id = fournisseurPlie(nom);
+    parNomBrut.emplace(nom, id);
+    return id;
+  }
+
+  std::string fournisseurPlie(const std::string& nom) {
     std::string cle = trim(plierTexte(nom));
     auto it = parNom.find(cle);
     if (it != parNom.end()) return it->second;
@@ -176,11 +188,13 @@ struct Fusion {
     return a == b;
   }
 
+  // The purchase entries of `cle` in the record's "art", made empty if new.
+  Json& entreesDe(const std::string& cle) { return record["art"][cle]; }
+
   void fusionner(const std::string& cle, const std::string& nom, Json entree, bool garderConditionnement) {
     std::string f = fournisseur(nom);
     entree["f"] = f;
-    Json& art = record["art"];
-    Json& liste = art[cle];
+    Json& liste = entreesDe(cle);
     if (!liste.is_array()) liste = Json::array();
     for (auto& e : liste) {
       if (chaine(e, "f") != f) continue;
@@ -213,6 +227,20 @@ bool finitPar(std::string n, const char* s) {
   return n.size() >= x.size() && n.compare(n.size() - x.size(), x.size(), x) == 0;
 }
 
+// What trim() would leave empty.
+bool vide(std::string_view s) {
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v') continue;
+    if (c == 0xC2 && i + 1 < s.size() && static_cast<unsigned char>(s[i + 1]) == 0xA0) {
+      ++i;
+      continue;
+    }
+    return false;
+  }
+  return true;
+}
+
 Lecture lire(const Fichier& f) {
   Lecture l;
   bool zip = f.octets.size() >= 4 && f.octets[0] == 'P' && f.octets[1] == 'K' && f.octets[2] < 9;
@@ -222,8 +250,8 @@ Lecture lire(const Fichier& f) {
       std::size_t a = 0;
       while (a <= t.size() && !t.empty()) {
         std::size_t b = t.find('\n', a);
-        std::string ligne = t.substr(a, b == std::string::npos ? std::string::npos : b - a);
-        if (!trim(ligne).empty() && ligne.find_first_not_of('\t') != std::string::npos) l.lignes.push_back(ligne);
+        std::string_view ligne = std::string_view(t).substr(a, b == std::string::npos ? std::string::npos : b - a);
+        if (!vide(ligne) && ligne.find_first_not_of('\t') != std::string_view::npos) l.lignes.emplace_back(ligne);
         if (b == std::string::npos) break;
         a = b + 1;
       }
@@ -314,6 +342,14 @@ void importerArticles(const Fichier& f, const Lecture& lu, const Liens& liensIn,
   };
   std::vector<Achat> achats;
   std::set<std::string> nomsFournisseurs;
+  std::unordered_set<std::string> nomsVus;  // as written, each folded once
+  // A list names a handful of types, each normalised once.
+  std::unordered_map<std::string, std::string> types;
+  auto typeNormalise = [&types](const std::string& t) -> const std::string& {
+    auto it = types.find(t);
+    if (it == types.end()) it = types.emplace(t, normaliserType(t)).first;
+    return it->second;
+  };
   for (std::size_t i = 1; i < lu.lignes.size(); ++i) {
     std::vector<std::string> l = champs(lu.lignes[i], sep, true);
     std::size_t numero = i + 1;
@@ -323,7 +359,7 @@ void importerArticles(const Fichier& f, const Lecture& lu, const Liens& liensIn,
     }
     std::string code = cellule(l, c.code), lib = cellule(l, c.lib), u = cellule(l, c.u);
     std::string fourn = cellule(l, c.fourn), codeF = cellule(l, c.codeF);
-    std::string type = normaliserType(cellule(l, c.type));
+    std::string type = typeNormalise(cellule(l, c.type));
     std::string fam = cellule(l, c.fam), sfam = cellule(l, c.sfam);
     std::optional<double> pa = prix(cellule(l, c.pa)), pv = prix(cellule(l, c.pv)), coef = prix(cellule(l, c.coef));
     if (!pv && pa && coef && *coef > 0) pv = std::floor(*pa * *coef * 100 + 0.5) / 100;
@@ -371,7 +407,7 @@ void importerArticles(const Fichier& f, const Lecture& lu, const Liens& liensIn,
     }
     if (!fourn.empty() && type != "Main d’oeuvre") {
       std::string nom = nomFournisseur(fourn);
-      nomsFournisseurs.insert(trim(plierTexte(nom)));
+      if (nomsVus.insert(nom).second) nomsFournisseurs.insert(trim(plierTexte(nom)));
       Json e{{"f", ""}, {"code", codeF}, {"lib", lib}, {"u", u}, {"cd", ""}, {"pa", arrondi4(pa.value_or(0))}};
       achats.push_back({bi ? bi->code : code, nom, std::move(e)});
     }
@@ -590,6 +626,33 @@ void importerSimple(const Fichier& f, const Lecture& lu, const Liens& liensIn, R
 
 }  // namespace
 
+// Read on every row of a list that names suppliers, hence a scan.
+std::string nomFournisseur(const std::string& n) {
+  auto blanc = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; };
+  auto minuscule = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  auto prefixe = [&minuscule](std::string_view t, std::string_view mot) {
+    if (t.size() < mot.size()) return false;
+    for (std::size_t i = 0; i < mot.size(); ++i)
+      if (minuscule(t[i]) != mot[i]) return false;
+    return true;
+  };
+  std::size_t f = n.size();
+  while (f > 0 && blanc(n[f - 1])) --f;
+  if (f == 0 || n[f - 1] != ')') return trim(n);
+  std::size_t o = n.rfind('(', f - 1);
+  if (o == std::string::npos) return trim(n);
+  std::string_view dedans(n.data() + o + 1, f - 1 - (o + 1));
+  if (prefixe(dedans, "fournisseur")) {
+    std::string_view reste = dedans.substr(11);
+    if (reste.empty() || !blanc(reste.front())) return trim(n);
+    while (!reste.empty() && blanc(reste.front())) reste.remove_prefix(1);
+    dedans = reste;
+  }
+  for (std::string_view mot : {"principal", "secondaire"})
+    if (dedans.size() == mot.size() && prefixe(dedans, mot)) return trim(n.substr(0, o));
+  return trim(n);
+}
+
 char detecterSeparateur(const std::vector<std::string>& lignes, std::size_t n) {
   const char seps[] = {';', '\t', ',', '|'};
   char meilleur = ';';
@@ -652,10 +715,12 @@ Json ecrireListe(const Liste& l) {
   return Json{{"date", l.date}, {"fichier", l.fichier}, {"enc", l.enc}, {"items", std::move(items)}};
 }
 
-Json reparerFournisseurs(const Json& stocke) {
+Json reparerFournisseurs(const Json& stocke) { return reparerFournisseurs(Json(stocke)); }
+
+Json reparerFournisseurs(Json&& stocke) {
   if (!stocke.is_object() || !stocke.contains("liste") || !stocke["liste"].is_array())
     return Json{{"liste", Json::array()}, {"art", Json::object()}};
-  Json r = stocke;
+  Json r = std::move(stocke);
   if (!r.contains("art") || !r["art"].is_object()) r["art"] = Json::object();
   return r;
 }

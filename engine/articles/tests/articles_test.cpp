@@ -1,11 +1,15 @@
 // Article list, supplier price lists, roll tariffs and backups.
 #include <gtest/gtest.h>
 
+#include <random>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "articles/articles.hpp"
 #include "articles/entrees.hpp"
+#include "articles_interne.hpp"
+#include "texte.hpp"
 #include "tableur/tableur.hpp"
 
 namespace qv::articles {
@@ -141,6 +145,76 @@ TEST(ArticlesMembrane, Recognition) {
       {"Membrane Renolit Alkorplan 2000 Blanc 12050", "", "", "F_ren2000|Blanc"},
   };
   for (const auto& c : cas) EXPECT_EQ(membraneDe(c.texte, c.codeF, c.code), c.cle) << c.texte << " / " << c.codeF;
+}
+
+// The width mention and the supplier-name suffix are read by scans; they must
+// answer as the expressions that state the rule do, on chosen texts and on
+// random ones made of the characters that matter.
+TEST(ArticlesMembrane, ScansAgreeWithTheirExpressions) {
+  const std::regex deuxM("(^|[^0-9])(2 ?m|2,05|2\\.05|205)([^0-9]|$)", std::regex::icase);
+  const std::regex suffixe("\\s*\\((fournisseur\\s+)?(principal|secondaire)\\)\\s*$", std::regex::icase);
+  auto nomAttendu = [&suffixe](const std::string& n) { return trim(std::regex_replace(n, suffixe, "")); };
+  const std::vector<std::string> choisis = {
+      "", "2m", "2 m", "2M", "2  m", "12m", "2mm", "2m5", "a2,05b", "2,050", "2.05", "2.051", "x205", "1205", "2050",
+      "22 m", "2 2m", "rouleau 2,05 m", "MB-X-205", "2", "2 ", "m2", "20,5", "Dupont (principal)", "Dupont(PRINCIPAL)  ",
+      "Dupont (Fournisseur   secondaire)", "Dupont (fournisseurprincipal)", "Dupont (fournisseur)", "(principal)",
+      "Dupont (principal) x", "Dupont (secondaire)\t\n", "A (b) (principal)", "Dupont ( principal)", "Dupont principal)",
+      "Dupont \xC2\xA0(principal)", "Négoce Sud (fournisseur principal)"};
+  for (const auto& t : choisis) {
+    EXPECT_EQ(mentionne2m(t), std::regex_search(t, deuxM)) << t;
+    EXPECT_EQ(nomFournisseur(t), nomAttendu(t)) << t;
+  }
+  const std::string lettres = "2205mM ,.9(()) \tpincalrsedoufPSF";
+  std::mt19937 alea(7);
+  for (int k = 0; k < 20000; ++k) {
+    std::string t;
+    for (std::size_t n = alea() % 14; n--;) t += lettres[alea() % lettres.size()];
+    if (k % 3 == 0) t += std::vector<std::string>{"(principal)", " (fournisseur secondaire) ", "(Secondaire)"}[alea() % 3];
+    ASSERT_EQ(mentionne2m(t), std::regex_search(t, deuxM)) << t;
+    ASSERT_EQ(nomFournisseur(t), nomAttendu(t)) << t;
+  }
+}
+
+// Texts are folded through a table of the ASCII characters and the general
+// folding of the other runs; the result must be the general folding of the
+// whole text, broken UTF-8 included.
+TEST(ArticlesNormalisation, FoldingOfAsciiTextsAsTheGeneralPath) {
+  std::mt19937 alea(13);
+  for (int k = 0; k < 5000; ++k) {
+    std::string t;
+    for (std::size_t n = alea() % 20; n--;) {
+      if (k % 3 == 0) t += std::vector<std::string>{"é", "È", "e\xCC\x81", "ß", "한", "\xC3", "\xA9", "Œ", "ﬁ", "A"}[alea() % 10];
+      else t += static_cast<char>(alea() % (k % 5 ? 128 : 256));
+    }
+    ASSERT_EQ(plierTexte(t), qv::plier(t)) << t;
+  }
+}
+
+// Stored records are read by the engine's parser, which indexes the keys of a
+// large object: it must give the library's value for its ordered objects,
+// member order and repeated keys included, and refuse what it refuses.
+TEST(ArticlesStockage, RecordReaderGivesTheLibrarysValue) {
+  std::string grand = "{\"liste\":[{\"id\":\"a\",\"nom\":\"Dupont\"}],\"art\":{";
+  for (int i = 0; i < 3000; ++i) grand += (i ? "," : "") + std::string("\"K") + std::to_string(i % 2500) + "\":[{\"f\":\"a\",\"pa\":" + std::to_string(i) + ".5}]";
+  grand += "},\"art\":{\"x\":1}}";
+  const std::vector<std::string> textes = {
+      grand, "{}", "[]", "null", "12", "-3", "18446744073709551615", "1.5e3", "\"\\u00e9\\ud83d\\ude00\"",
+      "{\"a\":1,\"b\":{\"c\":[1,2,{\"d\":null}]},\"a\":[true,false]}", "{\"b\":1,\"a\":2}", "[[],[[]],{}]",
+      "", "{", "{\"a\":}", "[1,]", "{\"a\":1} x", "\"\\ud800\"", "1e400", "{\"a\":1,}", "nul"};
+  for (const auto& t : textes) {
+    nlohmann::ordered_json attendu = nlohmann::ordered_json::parse(t, nullptr, false);
+    Json lu = qv::parseJson(t);
+    ASSERT_EQ(lu.is_discarded(), attendu.is_discarded()) << t.substr(0, 80);
+    if (!attendu.is_discarded()) {
+      EXPECT_EQ(lu.dump(), attendu.dump()) << t.substr(0, 80);
+    }
+  }
+  Json r = qv::parseJson(grand);
+  EXPECT_EQ(r["art"].size(), 1u) << "the last value of a key read twice";
+  Json premier = qv::parseJson(grand.substr(0, grand.size() - std::string(",\"art\":{\"x\":1}}").size()) + "}");
+  ASSERT_EQ(premier["art"].size(), 2500u);
+  EXPECT_EQ(premier["art"]["K7"][0]["pa"], 2507.5) << "a key read twice keeps its first place and its last value";
+  EXPECT_EQ(premier["art"].begin().key(), "K0");
 }
 
 TEST(ArticlesImport, SimpleListWithHeaderRejectionsAndLinks) {

@@ -218,15 +218,13 @@ class Feuille {
     }
     Cel c{static_cast<std::uint32_t>(colCellule_), static_cast<std::uint32_t>(tampon_.size()), 0};
     // Runs of tabs and line breaks become one space, so a cell stays one field.
-    bool saut = false;
-    for (char ch : texte) {
-      if (ch == '\t' || ch == '\r' || ch == '\n') {
-        if (!saut) tampon_ += ' ';
-        saut = true;
-      } else {
-        tampon_ += ch;
-        saut = false;
-      }
+    while (!texte.empty()) {
+      std::size_t k = texte.find_first_of("\t\r\n");
+      tampon_.append(texte.substr(0, k));
+      if (k == std::string_view::npos) break;
+      tampon_ += ' ';
+      while (k < texte.size() && (texte[k] == '\t' || texte[k] == '\r' || texte[k] == '\n')) ++k;
+      texte.remove_prefix(k);
     }
     if (tampon_.size() > kPlafondOctets) throw Echec("zip", "feuille trop volumineuse");
     c.fin = static_cast<std::uint32_t>(tampon_.size());
@@ -242,7 +240,8 @@ class Feuille {
     }
     if (vide) return;
     // Cells come in column order; when not, the last one given for a column wins.
-    std::stable_sort(cels_.begin(), cels_.end(), [](const Cel& a, const Cel& b) { return a.col < b.col; });
+    auto avant = [](const Cel& a, const Cel& b) { return a.col < b.col; };
+    if (!std::is_sorted(cels_.begin(), cels_.end(), avant)) std::stable_sort(cels_.begin(), cels_.end(), avant);
     long col = 0;
     for (std::size_t k = 0; k < cels_.size(); ++k) {
       if (k + 1 < cels_.size() && cels_[k + 1].col == cels_[k].col) continue;

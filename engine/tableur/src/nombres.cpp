@@ -1,5 +1,6 @@
 // Numbers: the decimal reader of imports and the shortest decimal text.
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -102,6 +103,30 @@ std::optional<double> lireDecimal(std::string_view texte) {
     if (k == f) return std::nullopt;
   }
   if (k != s.size()) return std::nullopt;
+  // Up to 15 significant digits and 22 decimals (every price a supplier
+  // writes), the digits and the power of ten are exact doubles and their
+  // quotient, rounded once, is the nearest double: strtod's answer, without
+  // its wide arithmetic (emulated in the WebAssembly build, and called for
+  // every cell of a price list).
+  std::uint64_t m = 0;
+  int significatifs = 0, decimales = 0;
+  bool apres = false;
+  for (std::size_t j = d; j < s.size() && significatifs <= 15; ++j) {
+    if (s[j] == '.') {
+      apres = true;
+      continue;
+    }
+    if (apres) ++decimales;
+    if (m == 0 && s[j] == '0') continue;
+    m = m * 10 + static_cast<std::uint64_t>(s[j] - '0');
+    ++significatifs;
+  }
+  if (significatifs <= 15 && decimales <= 22) {
+    static constexpr double kPuissances[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    double v = static_cast<double>(m) / kPuissances[decimales];
+    return d ? -v : v;
+  }
   double v = std::strtod(s.c_str(), nullptr);
   if (!std::isfinite(v)) return std::nullopt;
   return v;

@@ -12,7 +12,17 @@ namespace {
 [[noreturn]] void malForme(const std::string& quoi) { throw Echec("xml", "XML mal formé : " + quoi); }
 
 bool blanc(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-bool finNom(char c) { return blanc(c) || c == '>' || c == '/' || c == '=' || c == '?'; }
+
+// The characters that end a name, looked up (every name of a sheet is read
+// character by character).
+struct FinsDeNom {
+  bool t[256] = {};
+  constexpr FinsDeNom() {
+    for (unsigned char c : {' ', '\t', '\n', '\r', '>', '/', '=', '?'}) t[c] = true;
+  }
+};
+constexpr FinsDeNom kFinsDeNom;
+bool finNom(char c) { return kFinsDeNom.t[static_cast<unsigned char>(c)]; }
 
 void utf8(std::uint32_t c, std::string& out) {
   if (c < 0x80) {
@@ -116,30 +126,34 @@ LecteurXml::Evenement LecteurXml::suivant() {
       }
       return Texte;
     }
-    std::string_view reste = s_.substr(i_);
-    if (reste.substr(0, 4) == "<!--") {
-      std::size_t f = s_.find("-->", i_ + 4);
-      if (f == std::string_view::npos) malForme("commentaire non fermé");
-      i_ = f + 3;
-      continue;
+    // The character after "<" tells the kind of markup; most are start tags.
+    char apres = i_ + 1 < s_.size() ? s_[i_ + 1] : '\0';
+    if (apres == '!') {
+      std::string_view reste = s_.substr(i_);
+      if (reste.substr(0, 4) == "<!--") {
+        std::size_t f = s_.find("-->", i_ + 4);
+        if (f == std::string_view::npos) malForme("commentaire non fermé");
+        i_ = f + 3;
+        continue;
+      }
+      if (reste.substr(0, 9) == "<![CDATA[") {
+        std::size_t f = s_.find("]]>", i_ + 9);
+        if (f == std::string_view::npos) malForme("section CDATA non fermée");
+        if (pile_.empty()) malForme("CDATA hors de l’élément racine");
+        texte_ = s_.substr(i_ + 9, f - i_ - 9);
+        cdata_ = true;
+        i_ = f + 3;
+        return Texte;
+      }
+      malForme("déclaration de type de document refusée");
     }
-    if (reste.substr(0, 9) == "<![CDATA[") {
-      std::size_t f = s_.find("]]>", i_ + 9);
-      if (f == std::string_view::npos) malForme("section CDATA non fermée");
-      if (pile_.empty()) malForme("CDATA hors de l’élément racine");
-      texte_ = s_.substr(i_ + 9, f - i_ - 9);
-      cdata_ = true;
-      i_ = f + 3;
-      return Texte;
-    }
-    if (reste.substr(0, 2) == "<!") malForme("déclaration de type de document refusée");
-    if (reste.substr(0, 2) == "<?") {
+    if (apres == '?') {
       std::size_t f = s_.find("?>", i_ + 2);
       if (f == std::string_view::npos) malForme("instruction non fermée");
       i_ = f + 2;
       continue;
     }
-    if (reste.substr(0, 2) == "</") {
+    if (apres == '/') {
       std::size_t d = i_ + 2, k = d;
       while (k < s_.size() && !finNom(s_[k])) ++k;
       nom_ = s_.substr(d, k - d);

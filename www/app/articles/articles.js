@@ -32,12 +32,19 @@
   const REFUS = new Set(['fournisseur-ajouter', 'rouleau-prix', 'rouleau-enregistrer', 'fournisseurs-sauvegarde', 'fournisseurs-plan']);
   const appeler = (nom, args) => moteur.appeler(nom, args || {}, { refus: REFUS.has(nom) });
 
-  function lireStocke(k) {
-    try { const t = localStorage.getItem(cle(k)); return t ? JSON.parse(t) : null; } catch (e) { return null; }
+  function lireTexteStocke(k) {
+    try { return localStorage.getItem(cle(k)); } catch (e) { return null; }
   }
-  function ecrire(k, v) {
-    try { localStorage.setItem(cle(k), JSON.stringify(v)); return true; } catch (e) { return false; }
+  function lireJson(t) {
+    try { return t ? JSON.parse(t) : null; } catch (e) { return null; }
   }
+  function ecrire(k, v) { return ecrireTexte(k, JSON.stringify(v)); }
+  function ecrireTexte(k, texte) {
+    try { localStorage.setItem(cle(k), texte); return true; } catch (e) { return false; }
+  }
+  // A record of the engine's context as it is stored: written once, by the
+  // engine, and kept as that text.
+  const enregistrement = (quoi) => moteur.appelerTexte('articles-enregistrement', JSON.stringify({ quoi }));
   function nouvelId() {
     let s = '';
     for (let i = 0; i < 4; i++) s += Math.floor(Math.random() * 36).toString(36);
@@ -118,13 +125,19 @@
     if (r.erreur) { message(cible, 'Le fichier n’a pas pu être lu.'); return; }
     let quota = false;
     if (r.ok) {
-      if (r.catalogue) {
-        quota = !ecrire(CLE_CAT, r.catalogue);
-        prendreListe(r.catalogue);
+      const changes = Array.isArray(r.enregistrer) ? r.enregistrer : [];
+      if (changes.includes('catalogue')) {
+        const texte = enregistrement('catalogue');
+        quota = !ecrireTexte(CLE_CAT, texte);
+        prendreListe(JSON.parse(texte));
         etatListe = r.liste || etatListe;
         suggestions = null;
       }
-      if (r.fournisseurs) { four = r.fournisseurs; ecrire(CLE_FOUR, four); }
+      if (changes.includes('fournisseurs')) {
+        const texte = enregistrement('fournisseurs');
+        four = JSON.parse(texte);
+        ecrireTexte(CLE_FOUR, texte);
+      }
       appliquerLiens(r.liens);
     }
     montrerRapport(cible, r.rapport, quota, r.placeStockage);
@@ -198,7 +211,10 @@
   }
 
   // ---- suppliers ----
-  function sauverFour(r) {
+  // `cartes` false leaves the supplier cards as they are: a field typed in a
+  // card is saved at each keystroke, and drawing the cards again would take
+  // the field being typed in away (with the focus, after one character).
+  function sauverFour(r, cartes = true) {
     if (r && r.fournisseurs) four = r.fournisseurs;
     ecrire(CLE_FOUR, four);
     const p = E().projet;
@@ -207,11 +223,13 @@
       if (!four.liste.some((s) => s.id === p.cmd.f)) p.cmd.f = four.liste[0].id;
       if (typeof E().sauver === 'function') E().sauver();
     }
-    dessinerFournisseurs();
+    if (cartes) dessinerFournisseurs();
   }
-  function nbEntrees(id) {
-    let n = 0;
-    for (const k of Object.keys(objet(four.art))) for (const e of four.art[k] || []) if (e && e.f === id) n++;
+  // Purchase entries of each supplier id, in one pass over the record.
+  function nbEntrees() {
+    const n = new Map();
+    const art = objet(four.art);
+    for (const k of Object.keys(art)) for (const e of art[k] || []) if (e) n.set(e.f, (n.get(e.f) || 0) + 1);
     return n;
   }
   function dessinerFournisseurs() {
@@ -220,6 +238,7 @@
     const n = four.liste.length;
     etat.textContent = n ? T(n + (n > 1 ? ' fournisseurs.' : ' fournisseur.')) : T('Aucun fournisseur : importez votre fichier ou ajoutez-en un.');
     const boite = $('fournListe');
+    const entrees = nbEntrees();
     boite.replaceChildren(...four.liste.map((s) => {
       const carte = document.createElement('div');
       carte.className = 'fourn-carte';
@@ -233,11 +252,11 @@
         const inp = document.createElement('input');
         inp.value = txt(s[k]);
         inp.setAttribute('data-notr', '');
-        inp.addEventListener('input', () => sauverFour(appeler('fournisseur-modifier', { id: s.id, champ: k, valeur: inp.value })));
+        inp.addEventListener('input', () => sauverFour(appeler('fournisseur-modifier', { id: s.id, champ: k, valeur: inp.value }), false));
         l.append(sp, inp);
         carte.append(l);
       }
-      const n = nbEntrees(s.id);
+      const n = entrees.get(s.id) || 0;
       const info = document.createElement('p');
       info.className = 'aide';
       info.textContent = T(n + (n > 1 ? ' références' : ' référence'));
@@ -385,11 +404,12 @@
     try { stocke = localStorage.getItem(cle(CLE_FOUR)); } catch (e) { stocke = null; }
     if (JSON.stringify(four) !== plan.memoire || stocke !== plan.stocke) { plan = null; message(zone, 'Les données ont changé. Rechargez la page et réessayez.'); return; }
     const record = { liste: plan.r.record.liste, art: plan.r.record.art };
-    if (!ecrire(CLE_FOUR, record)) { plan = null; message(zone, 'Impossible d’enregistrer la restauration sur cet appareil. Rien n’a été modifié.'); return; }
+    const texte = JSON.stringify(record);
+    if (!ecrireTexte(CLE_FOUR, texte)) { plan = null; message(zone, 'Impossible d’enregistrer la restauration sur cet appareil. Rien n’a été modifié.'); return; }
     const conflits = plan.r.conflits + plan.r.ambigus > 0;
     plan = null;
     four = record;
-    appeler('articles-charger', { fournisseurs: four });
+    appeler('articles-charger', { fournisseursTexte: texte });
     sauverFour(null);
     $('sauvConfirmer').hidden = true; $('sauvAnnuler').hidden = true;
     message(zone, conflits ? 'Éléments manquants restaurés. Les conflits signalés ont été laissés de côté.' : 'Tarifs fournisseurs restaurés.');
@@ -520,9 +540,13 @@
 
   function demarrer(m) {
     moteur = m;
-    const cat = lireStocke(CLE_CAT);
-    const f = lireStocke(CLE_FOUR);
-    const r = appeler('articles-charger', { catalogue: cat, fournisseurs: f });
+    // The engine reads the stored texts themselves (a supplier record holds
+    // a key per article).
+    const texteCat = lireTexteStocke(CLE_CAT);
+    const texteFour = lireTexteStocke(CLE_FOUR);
+    const cat = lireJson(texteCat);
+    const f = lireJson(texteFour);
+    const r = appeler('articles-charger', { catalogueTexte: cat ? texteCat : '', fournisseursTexte: f ? texteFour : '' });
     prendreListe(cat && typeof cat === 'object' ? { items: cat.items } : null);
     liste = liste.filter((a, i, t) => a.code && t.findIndex((b) => b.code === a.code) === i);
     parCode = new Map(liste.map((a) => [a.code, a]));

@@ -86,6 +86,7 @@ Json ecrireListe(const Liste& l);
 
 // A supplier record as stored, repaired: {liste: [], art: {}}.
 Json reparerFournisseurs(const Json& stocke);
+Json reparerFournisseurs(Json&& stocke);
 
 // ---- Import ----------------------------------------------------------------
 // The project fields an import reads and writes.

@@ -18,7 +18,10 @@ struct Entree {
 };
 const Entree* entreesArticles(std::size_t& n);
 
-// "articles-importer": the chosen file's bytes with {nom, date, ids, projet}.
+// "articles-importer": the chosen file's bytes with {nom, date, ids, projet};
+// the answer's "enregistrer" names the records the import changed
+// ("catalogue", "fournisseurs"), which "articles-enregistrement" {quoi} then
+// writes as they are to be stored.
 Json importerOctets(const Json& args, std::string_view octets);
 
 // The context behind the entries, for tests: empties it.
