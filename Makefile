@@ -53,16 +53,12 @@ native:
 	@ln -sfn native/compile_commands.json $(BUILD)/compile_commands.json
 
 # The engine's GoogleTest suite built again under AddressSanitizer and
-# UndefinedBehaviorSanitizer, in its own tree, and run: any fault found stops
-# it with a report. Warnings are shown but do not stop this build (GCC warns
-# differently on sanitized code; the release build is the gate).
-SAN := $(BUILD)/asan
-sanitize:
-	@cmake -S . -B $(SAN) $(CMAKE_LAUNCHER) -DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=ON -DQV_WERROR=OFF \
-	  -DQV_BIN_DIR=$(CURDIR)/$(SAN)/bin >/dev/null
-	@cmake --build $(SAN) -j$(JOBS) --target engine_tests
-	ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1 \
-	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 $(SAN)/bin/engine_tests --gtest_brief=1
+# UndefinedBehaviorSanitizer, in its own tree (build/asan, clang, engine and
+# tests only), and run (scripts/sanitize.sh): a fault found fails the test it
+# happened in, with the sanitizer's report. Warnings are shown but do not stop
+# this build (the release build is the gate). `make test` runs it too.
+sanitize: setup
+	@JOBS=$(JOBS) bash scripts/sanitize.sh
 
 # The Windows host and its installer, cross-built from the same sources (not
 # part of `make run`): $(WIN)/bin/tovelisk.exe and $(WIN)/Tovelisk-Setup.exe.

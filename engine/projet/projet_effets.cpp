@@ -30,7 +30,8 @@ std::string texte(const Json& v) {
 long indice(const Json& v, const Json& items) {
   if (!v.is_number() && !v.is_string()) return -1;
   double d = lireNombre(v);
-  if (d < 0 || d != static_cast<double>(static_cast<long>(d)) || d >= static_cast<double>(items.size())) return -1;
+  // Bounds first: converting a number past the range of long is undefined.
+  if (!(d >= 0 && d < static_cast<double>(items.size())) || d != std::floor(d)) return -1;
   return static_cast<long>(d);
 }
 

@@ -5,7 +5,7 @@ import { startHost, stopHost, launchBrowser, openPage, auMetre, ORIGINE } from '
 export { ORIGINE };
 
 // One host and one browser for a test file; `page()` opens the calculator
-// with an empty storage (or `avant` run before the page's scripts).
+// with an empty storage, at its size.
 export function banc({ largeur = 1400, hauteur = 1000 } = {}) {
   const b = { hote: null, nav: null };
   b.demarrer = async () => {
@@ -17,10 +17,17 @@ export function banc({ largeur = 1400, hauteur = 1000 } = {}) {
     await stopHost(b.hote);
   };
   b.page = async ({ url = `${ORIGINE}/?lang=fr`, vider = true, taille } = {}) => {
-    const p = await openPage(b.nav, { url });
+    const dimensions = taille || { width: largeur, height: hauteur };
+    // The storage emptied from the host's probe address (a page of two
+    // letters), then the calculator loaded once, at its size.
+    const avant = async (p) => {
+      await p.setViewportSize(dimensions);
+      if (!vider) return;
+      await p.goto(`${ORIGINE}/__quilventaro`);
+      await p.evaluate(() => localStorage.clear());
+    };
+    const p = await openPage(b.nav, { url, avant });
     p.setDefaultTimeout(8000);
-    await p.setViewportSize(taille || { width: largeur, height: hauteur });
-    if (vider) await recommencer(p);
     await pret(p);
     return p;
   };

@@ -231,12 +231,14 @@ export async function launchBrowser({ args = [], gpuCompositing = false } = {}) 
 /**
  * Opens `url` (the page by default) in a new tab and waits until the engine
  * is ready (window.QV_MOTEUR_PRET resolved). Errors thrown by the page are
- * collected in page.erreursPage.
+ * collected in page.erreursPage. `avant(page)`, when given, runs in the new
+ * tab before the page is loaded.
  */
-export async function openPage(contexte, { url = `${ORIGINE}/`, timeout = 30000 } = {}) {
+export async function openPage(contexte, { url = `${ORIGINE}/`, timeout = 30000, avant } = {}) {
   const page = await contexte.newPage();
   page.erreursPage = [];
   page.on('pageerror', (e) => page.erreursPage.push(String(e)));
+  if (avant) await avant(page);
   await page.goto(url, { timeout });
   await page.waitForFunction(() => window.QV_MOTEUR_PRET !== undefined, null, { timeout });
   await page.evaluate(() => window.QV_MOTEUR_PRET.then(() => true));
