@@ -39,11 +39,11 @@ std::string langue(const std::string& l) {
   return (c == "en" || c == "de" || c == "es" || c == "it") ? c : "fr";
 }
 
-Json calculerSansGarde(const Projet& pj, const OptionsCalcul& opts) {
+Json calculerSansGarde(const Projet& pj, const OptionsCalcul& opts, ResultatCalcul& r) {
   Releve rel;
   rel.lang = langue(opts.lang);
   rel.loc = opts.loc;
-  const ResultatMesure rm = mesurer(pj, rel);
+  const ResultatMesure& rm = r.mesure.emplace(mesurer(pj, rel));
   const Profil& pr = rm.pr;
   const Diamant& dm = rm.dm;
   const MarcheSecu& ms = rm.ms;
@@ -125,7 +125,7 @@ Json calculerSansGarde(const Projet& pj, const OptionsCalcul& opts) {
 
   // 7. Strips, material, rolls, supplies and the quote, from the typed results.
   try {
-    calculSuite(pj, rm, c, opts);
+    calculSuite(pj, rm, c, opts, &r.bandes);
   } catch (...) {
     if (!c["warns"].is_array()) c["warns"] = Json::array();
     c["warns"].push_back(
@@ -149,11 +149,14 @@ namespace {
 // The run behind its guard: a failure gives the measured nothing, figures
 // out of scale are brought back to 0.
 template <class F>
-Json garder(F calcul) {
-  Json c;
+ResultatCalcul garder(F calcul) {
+  ResultatCalcul r;
+  Json& c = r.json;
   try {
-    c = calcul();
+    c = calcul(r);
   } catch (...) {
+    r.mesure.reset();
+    r.bandes.reset();
     c = Json{{"lines", Json::array()}, {"net", 0}, {"adNet", 0}, {"P", 0}, {"nAngles", 0},
              {"warns", Json::array({"Erreur interne du calcul : vérifiez les cotes du projet."})}};
   }
@@ -161,17 +164,20 @@ Json garder(F calcul) {
     if (!c["warns"].is_array()) c["warns"] = Json::array();
     c["warns"].push_back("Valeurs hors d’échelle : certains résultats sont ramenés à 0 ; vérifiez les cotes.");
   }
-  return c;
+  return r;
 }
 
 }  // namespace
 
-Json calculer(const Projet& projet, const OptionsCalcul& opts) {
-  return garder([&] { return calculerSansGarde(projet, opts); });
+ResultatCalcul calculerResultat(const Projet& projet, const OptionsCalcul& opts) {
+  return garder([&](ResultatCalcul& r) { return calculerSansGarde(projet, opts, r); });
 }
 
+Json calculer(const Projet& projet, const OptionsCalcul& opts) { return std::move(calculerResultat(projet, opts).json); }
+
 Json calculer(const Json& projet, const OptionsCalcul& opts) {
-  return garder([&] { return calculerSansGarde(lireProjet(projet, opts.loc), opts); });
+  return std::move(
+      garder([&](ResultatCalcul& r) { return calculerSansGarde(lireProjet(projet, opts.loc), opts, r); }).json);
 }
 
 Json entreeCalcul(const Json& args) {

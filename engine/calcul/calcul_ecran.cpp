@@ -94,9 +94,11 @@ Json entreeEcran(const Json& args) {
   }
   // The record is read once, for the calculation and the cross-section.
   const Projet pj = lireProjet(projet, o.loc);
-  Json calcul = champ(args, "calepinage") == true ? calculerAvecCalepinage(projet, o) : calculer(pj, o);
-  if (champ(args, "coupe") == true) out["coupe"] = coupeLongitudinale(pj, mesureDessin(calcul), o.loc);
-  out["calcul"] = std::move(calcul);
+  ResultatCalcul calcul =
+      champ(args, "calepinage") == true ? calculerAvecCalepinage(projet, pj, o) : calculerResultat(pj, o);
+  if (champ(args, "coupe") == true)
+    out["coupe"] = coupeLongitudinale(pj, calcul.mesure ? mesureDessin(*calcul.mesure) : MesureDessin{}, o.loc);
+  out["calcul"] = std::move(calcul.json);
   return out;
 }
 

@@ -1,8 +1,7 @@
 // Second half of the calculation, run once the measured part has written its
 // fields of `calcul`: strips and laying direction, material, rolls, supplies
 // and the priced quote. Takes the typed record and the measured part's typed
-// results; writes only the fields it owns. The laid-area mode is still given
-// the record and `calcul` as JSON.
+// results; writes only the fields it owns.
 #include "calcul_suite.hpp"
 
 #include <algorithm>
@@ -144,7 +143,8 @@ Pose surfacesPose(const Projet& pj, const Json& calcul, const Profil& pr, const 
 
 }  // namespace
 
-void calculSuite(const Projet& pj, const ResultatMesure& rm, Json& calcul, const OptionsCalcul& opts) {
+void calculSuite(const Projet& pj, const ResultatMesure& rm, Json& calcul, const OptionsCalcul& opts,
+                 std::optional<ResultatBandes>* bandes) {
   if (!calcul.is_object()) calcul = Json::object();
   if (!calcul.contains("warns") || !calcul["warns"].is_array()) calcul["warns"] = Json::array();
   std::vector<std::string> warns;
@@ -335,6 +335,8 @@ void calculSuite(const Projet& pj, const ResultatMesure& rm, Json& calcul, const
   calep["pied"] = pied;
   if (!calep.contains("acc")) calep["acc"] = acc;
   if (!calep.contains("deb")) calep["deb"] = deb;
+  // Not read below: handed on whole.
+  if (bandes) *bandes = ResultatBandes{std::move(regles), std::move(fond), std::move(rl), mat.matAD};
   calcul["devis"] = devisJson(devis);
   calcul["devisSections"] = sectionsDevis(calcul["devis"]);
   calcul["baseM2"] = pj.prix.baseNet ? baseNet : mat.baseMatiere;

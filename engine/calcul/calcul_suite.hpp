@@ -3,11 +3,13 @@
 // results.
 #pragma once
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "json.hpp"
 #include "projet_lu.hpp"
+#include "resultat_bandes.hpp"
 #include "resultat_mesure.hpp"
 
 namespace qv {
@@ -20,6 +22,9 @@ struct OptionsCalcul {
   std::map<std::string, int> calepinage;
 };
 
-// Completes `calcul`, which holds the measured part written from `rm`.
-void calculSuite(const Projet& pj, const ResultatMesure& rm, Json& calcul, const OptionsCalcul& opts);
+// Completes `calcul`, which holds the measured part written from `rm`. With
+// `bandes`, what the cutting plan cuts from goes there too, as soon as it is
+// written into `calcul`.
+void calculSuite(const Projet& pj, const ResultatMesure& rm, Json& calcul, const OptionsCalcul& opts,
+                 std::optional<ResultatBandes>* bandes = nullptr);
 }  // namespace qv

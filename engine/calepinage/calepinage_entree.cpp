@@ -1,5 +1,5 @@
-// The plan's inputs, read from the record read once from its repaired form
-// and the finished calculation; the element pieces; the engine entry.
+// The plan's inputs, from the record read once from its repaired form and a
+// run of the calculation on it; the element pieces; the engine entry.
 #include "maths.hpp"
 #include "calepinage_entree.hpp"
 
@@ -15,6 +15,8 @@
 #include "plan_geo.hpp"
 #include "profil.hpp"
 #include "projet.hpp"
+#include "resultat_bandes.hpp"
+#include "resultat_mesure.hpp"
 
 namespace qv {
 
@@ -54,26 +56,26 @@ std::string sansBlancs(const std::string& s) {
   return s.substr(a, b - a + 1);
 }
 
-RegleCalep regle(const Json& regles, const char* zone) {
-  const Json& r = sous(regles, zone);
+RegleCalep regle(const RegleSens& r) {
   RegleCalep x;
-  x.statut = texte(r, "statut");
-  x.rotationAutorisee = vrai(r, "rotationAutorisee");
-  x.motifImpose = vrai(r, "motifImpose");
+  x.statut = r.statut;
+  x.rotationAutorisee = r.rotationAutorisee;
+  x.motifImpose = r.motifImpose;
   return x;
 }
+
+double lu(double x) { return figureRelue(x); }
 
 int plafondRouleaux(double q) {
   if (!(q > 0) || !std::isfinite(q)) return 0;
   return static_cast<int>(std::min(1e6, plafondQuotient(q)));
 }
 
-// Roll zone of `calcul.rollsInfo` by its label.
-const Json* zoneRouleaux(const Json& calcul, const std::string& zone) {
-  const Json& ri = sous(calcul, "rollsInfo");
-  if (!ri.is_array()) return nullptr;
-  for (const auto& z : ri)
-    if (texte(z, "zone") == zone) return &z;
+// Roll zone of the run by its label.
+const ZoneRouleaux* zoneRouleaux(const ResultatBandes* bandes, const std::string& zone) {
+  if (!bandes) return nullptr;
+  for (const auto& z : bandes->rouleaux.zones)
+    if (z.zone == zone) return &z;
   return nullptr;
 }
 
@@ -131,115 +133,65 @@ std::vector<Element> elementsMesures(const Projet& projet, const std::vector<std
   return v;
 }
 
-std::vector<Element> elementsMesures(const Projet& projet, const Json& calcul) {
-  std::vector<Element> v = calcules(projet);
-  // A run that stopped before its elements (an internal failure) gives none.
-  if (!sous(sous(calcul, "calep"), "items").is_array()) return v;
-  const Json& hAuto = sous(calcul, "hAuto");
-  const Json& jAuto = sous(calcul, "jAuto");
-  for (size_t i = 0; i < v.size(); ++i) {
-    Element& el = v[i];
-    if (!el.source || !el.source->is_object()) continue;
-    if (hAuto.is_array() && i < hAuto.size() && !hAuto[i].is_null()) el.H = lireFigure(&hAuto[i], 0);
-    if (jAuto.is_array() && i < jAuto.size() && !jAuto[i].is_null()) el.joues = lireFigure(&jAuto[i], 0);
-  }
-  return v;
-}
-
-namespace {
-
-// The benches and lines of a whole result, for the element pieces: what the
-// result says of them (the bench each entry stands for, whether it was laid
-// out, its stretches; each line's label, area and deduction).
-std::vector<Plage> plagesDe(const Json& calcul) {
-  std::vector<Plage> v;
-  const Json& plages = sous(calcul, "plages");
-  if (!plages.is_array()) return v;
-  for (const auto& b : plages) {
-    Plage p;
-    p.element = static_cast<int>(compte(b, "i", -1));
-    p.implantee = vrai(b, "implantee");
-    const Json& ms = sous(b, "morceaux");
-    if (ms.is_array())
-      for (const auto& mc : ms)
-        if (mc.is_array() && mc.size() >= 2) p.morceaux.emplace_back(lireNombre(mc[0]), lireNombre(mc[1]));
-    v.push_back(std::move(p));
-  }
-  return v;
-}
-
-std::vector<LigneReleve> lignesDe(const Json& calcul) {
-  std::vector<LigneReleve> v;
-  const Json& lines = sous(calcul, "lines");
-  if (!lines.is_array()) return v;
-  for (const auto& l : lines) {
-    LigneReleve x;
-    x.label = texte(l, "label");
-    x.m2 = nombre(l, "m2");
-    x.mask = vrai(l, "mask");
-    v.push_back(std::move(x));
-  }
-  return v;
-}
-
-}  // namespace
-
-EntreeCalep entreeCalep(const Projet& projet, const Json& calcul, const std::string& lang, const std::string& loc) {
+EntreeCalep entreeCalep(const Projet& projet, const CalculPlan& calcul, const std::string& lang,
+                        const std::string& loc) {
   const Json& record = projet.json();
+  const ResultatMesure* rm = calcul.mesure;
+  const ResultatBandes* rb = rm ? calcul.bandes : nullptr;
   EntreeCalep e;
   e.lang = langueNormalisee(lang);
   e.loc = loc;
-  const Json& calep = sous(calcul, "calep");
-  const Json& prof = sous(calcul, "prof");
-  e.shape = texte(prof, "forme", code(projet.bassin.forme));
-  e.fondPlat = texte(prof, "fond") == "plat";
-  e.L = fini(nombre(prof, "L")), e.l = fini(nombre(prof, "l")), e.Dv = fini(nombre(prof, "Dv"));
-  e.W = fini(nombre(calep, "W")), e.Wf = fini(nombre(calep, "Wf"));
-  e.rec = fini(nombre(calep, "rec")), e.pied = fini(nombre(calep, "pied"));
-  e.acc = fini(nombre(calep, "acc")), e.deb = fini(nombre(calep, "deb"));
+  // The profile as the run resolved it (its derived lengths taken again from
+  // its figures); without a run, an empty profile and the record's shape.
+  auto pr = std::make_shared<Profil>(rm ? profilRelu(rm->pr) : Profil{});
+  e.shape = rm ? rm->pr.forme : code(projet.bassin.forme);
+  e.fondPlat = rm && rm->pr.fond == "plat";
+  if (rm) {
+    e.L = lu(rm->pr.L), e.l = lu(rm->pr.l), e.Dv = lu(rm->pr.Dv);
+    e.W = lu(rm->W), e.Wf = lu(rm->Wf), e.rec = lu(rm->rec), e.pied = lu(rm->pied);
+    e.acc = lu(rm->acc), e.deb = lu(rm->deb);
+    e.diamant = rm->dm.demande ? (rm->pr.forme == "ovale" ? 2 : 1) : 0;
+  }
   e.RL = fini(projet.membranes.rouleau.v);
-  const Json& dia = sous(calep, "diamant");
-  e.diamant = dia.is_string() && dia.get<std::string>() == "ovale" ? 2 : (dia.is_boolean() && dia.get<bool>() ? 1 : 0);
-  e.fondSens = texte(calep, "fondSens", "long") == "larg" ? "larg" : "long";
-  const Json& regles = sous(calep, "reglesSensCoupe");
-  e.regleMurs = regle(regles, "murs");
-  e.regleFond = regle(regles, "fond");
-  e.regleAd = regle(regles, "ad");
+  e.fondSens = rb && rb->fond.sens == "larg" ? "larg" : "long";
+  if (rb) {
+    e.regleMurs = regle(rb->regles.murs);
+    e.regleFond = regle(rb->regles.fond);
+    e.regleAd = regle(rb->regles.ad);
+  }
   e.client = projet.client ? texte(*projet.client, "nom") : "";
 
   // Floor strips: the detailed diamond list, else the strips cut short by
   // benches, else the plain lengths laid side by side.
-  const Json& det = sous(calep, "fondDet");
-  const Json& banq = sous(calep, "fondLesBanquettes");
-  const Json& les = sous(calep, "fondLes");
-  if (det.is_array() && !det.empty()) {
+  if (rb && !rb->fond.det.empty()) {
     e.fondDetaille = true;
-    for (const auto& d : det) {
+    for (const auto& d : rb->fond.det) {
       LeFondCalep lf;
-      lf.lg = fini(nombre(d, "lg"));
-      lf.w = fini(nombre(d, "w"));
-      lf.nom = texte(d, "nom");
-      lf.note = texte(d, "note");
+      lf.lg = lu(d.lg);
+      lf.w = lu(d.w);
+      lf.nom = d.nom;
+      lf.note = d.note;
       e.fond.push_back(lf);
     }
-  } else if (banq.is_array() && !banq.empty()) {
-    for (const auto& b : banq) {
+  } else if (rb && !rb->fond.banquettes.empty()) {
+    for (const auto& b : rb->fond.banquettes) {
       LeFondCalep lf;
-      lf.lg = fini(nombre(b, "lg"));
-      lf.debut = fini(nombre(b, "debut"));
-      lf.w = fini(nombre(b, "w"));
-      lf.d0 = fini(nombre(b, "d0"));
-      lf.d1 = fini(nombre(b, "d1"));
-      lf.deduite = vrai(b, "deduite");
+      lf.lg = lu(b.lg);
+      lf.debut = lu(b.debut);
+      lf.w = lu(b.w);
+      lf.d0 = lu(b.d0);
+      lf.d1 = lu(b.d1);
+      lf.deduite = b.deduite;
       e.fond.push_back(lf);
     }
-  } else if (les.is_array()) {
+  } else if (rb) {
+    const std::vector<double>& les = rb->fond.les;
     double etendue = e.fondSens == "larg" ? e.Dv : e.l;
     double run = e.fondSens == "larg" ? e.l : e.Dv;
     double pas = std::max(0.05, e.Wf - e.rec);
     for (size_t i = 0; i < les.size(); ++i) {
       LeFondCalep lf;
-      lf.lg = fini(lireNombre(les[i]));
+      lf.lg = fini(les[i]);
       lf.debut = std::max(0.0, std::min(static_cast<double>(i) * pas, etendue - 0.01));
       lf.w = std::max(0.0, std::min(e.Wf, etendue - lf.debut));
       lf.d1 = run;
@@ -247,26 +199,23 @@ EntreeCalep entreeCalep(const Projet& projet, const Json& calcul, const std::str
     }
   }
 
-  const Json& pans = sous(calep, "pans");
-  if (pans.is_array()) {
-    auto pr = std::make_shared<Profil>(profilDepuis(prof));
-    for (size_t i = 0; i < pans.size(); ++i) {
+  if (rm) {
+    for (const PanContour& p : rm->pans) {
       PanCalep pc;
-      pc.nom = texte(pans[i], "nom", "Paroi");
-      pc.len = fini(nombre(pans[i], "len"));
-      // The panel's height function read once (the plan asks it at every sample);
-      // what it refers to lives with it.
-      auto pan = std::make_shared<Json>(pans[i]);
-      pc.h = [pan, pr, pm = panMur(*pan, *pr)](double s) { return pm.h(s); };
-      pc.largeur = e.shape == "rect" && i >= 2;
-      pc.constante = donne(pans[i], "hMin") && nombre(pans[i], "hMin") == nombre(pans[i], "hMax");
+      pc.nom = p.nom;
+      // The panel's height function built once (the plan asks it at every
+      // sample), with the profile it refers to.
+      pc.len = lu(p.len);
+      pc.h = [pr, pm = panMur(p, *pr)](double s) { return pm.h(s); };
+      pc.largeur = e.shape == "rect" && e.pans.size() >= 2;
+      pc.constante = lu(p.hMin) == lu(p.hMax);
       e.pans.push_back(std::move(pc));
     }
   }
 
   // Groups: walls (and floor when it is the same membrane), floor, anti-slip.
   const ChoixZone &zMurs = projet.membranes.murs, &zFond = projet.membranes.fond;
-  e.memeMembrane = calcul.contains("sameMemb") ? vrai(calcul, "sameMemb") : projet.membranes.meme;
+  e.memeMembrane = rb ? rb->rouleaux.sameMemb : projet.membranes.meme;
   double rouleau = e.RL;
   auto groupeZone = [&](GroupeEntree& g, const char* k, const std::string& zone, const ChoixZone& z, double lz) {
     g.k = k;
@@ -274,9 +223,9 @@ EntreeCalep entreeCalep(const Projet& projet, const Json& calcul, const std::str
     g.nom = libelleMembrane(record, k, loc);
     g.cle = identiteMembrane(z.g, z.c, z.cl, z.lz);
     g.lz = lz;
-    const Json* rz = zoneRouleaux(calcul, zone);
-    g.RL = rz ? fini(nombre(*rz, "rl")) : rouleau;
-    g.metre = rz ? plafondRouleaux(nombre(*rz, "rolls")) : 0;
+    const ZoneRouleaux* rz = zoneRouleaux(rb, zone);
+    g.RL = rz ? lu(rz->rl) : rouleau;
+    g.metre = rz ? plafondRouleaux(lu(rz->rolls)) : 0;
   };
   groupeZone(e.murs, "murs", e.memeMembrane ? "Murs et fond" : "Murs", zMurs, e.W);
   groupeZone(e.fondG, "fond", "Fond", zFond, e.Wf);
@@ -286,15 +235,17 @@ EntreeCalep entreeCalep(const Projet& projet, const Json& calcul, const std::str
   e.ad.cle = "ad|" + fabProjet(record) + "|" + colorisAd(record) + "|1.65";
   e.ad.lz = 1.65;
   e.ad.RL = rouleau;
-  e.ad.metre = rouleau > 0 ? plafondRouleaux(fini(nombre(calcul, "matAD")) / (1.65 * rouleau)) : 0;
+  e.ad.metre = rouleau > 0 ? plafondRouleaux((rb ? lu(rb->matAD) : 0) / (1.65 * rouleau)) : 0;
 
-  const std::vector<Element> elements = elementsMesures(projet, calcul);
-  const std::vector<Plage> plages = plagesDe(calcul);
-  const std::vector<LigneReleve> lignes = lignesDe(calcul);
-  piecesElements(projet, elements, MesureElements{fini(nombre(prof, "h1")), &plages, &lignes}, e);
+  // Without a run: the elements as typed, no bench laid out, no line.
+  static const std::vector<std::optional<double>> aucune;
+  static const std::vector<LigneReleve> sansLignes;
+  const std::vector<Element> elements = elementsMesures(projet, rm ? rm->hAuto : aucune, rm ? rm->jAuto : aucune);
+  const Implantation im = rm ? implantationRelue(rm->im) : Implantation{};
+  piecesElements(projet, elements, MesureElements{pr->h1, &im.plages, rm ? &rm->lignes : &sansLignes}, e);
 
   // Element outlines in plan, one entry per polygon, named as the element.
-  std::vector<std::vector<Polygone>> emp = empreintes(record, calcul);
+  std::vector<std::vector<Polygone>> emp = empreintes(vuePlanSaisie(projet), im);
   for (size_t i = 0; i < emp.size() && i < elements.size(); ++i) {
     std::string nom = nomElement(elements[i], i);
     for (const auto& poly : emp[i]) {
@@ -555,7 +506,7 @@ Json emballageSeul(const Json& spec, const OptionsPlan& op) {
 
 }  // namespace
 
-std::map<std::string, int> rouleauxCalepinage(const Projet& projet, const Json& calcul, const std::string& lang,
+std::map<std::string, int> rouleauxCalepinage(const Projet& projet, const CalculPlan& calcul, const std::string& lang,
                                               const std::string& loc) {
   std::map<std::string, int> r;
   const PlanCalep plan = construirePlan(entreeCalep(projet, calcul, lang, loc));
@@ -574,7 +525,7 @@ Json planSeul(const Json& args) {
   return nullptr;
 }
 
-Json planProjet(const Json& args, const Projet& projet, const Json& calcul) {
+Json planProjet(const Json& args, const Projet& projet, const CalculPlan& calcul) {
   const Json& o0 = sous(args, "options");
   const Json& o = o0.is_object() ? o0 : args;
   std::string lang = texte(args, "lang", "fr"), loc = texte(args, "loc", "fr-FR");

@@ -1,4 +1,4 @@
-// What the cutting plan reads from the record and the finished calculation,
+// What the cutting plan reads from the record and a run of the calculation,
 // and the engine entry "plan".
 #pragma once
 #include <map>
@@ -20,8 +20,6 @@ namespace qv {
 // place of what was typed.
 std::vector<Element> elementsMesures(const Projet& projet, const std::vector<std::optional<double>>& hAuto,
                                      const std::vector<std::optional<double>>& jAuto);
-// The same from a whole result (`calcul.hAuto`, `calcul.jAuto`).
-std::vector<Element> elementsMesures(const Projet& projet, const Json& calcul);
 
 // What the element pieces read of the measured part of the run.
 struct MesureElements {
@@ -30,10 +28,21 @@ struct MesureElements {
   const std::vector<LigneReleve>* lignes = nullptr;  // the measurement lines
 };
 
-// Inputs of the plan from the record read from its repaired form and `calcul`
-// (a whole run of the calculation on that form): groups, floor strips, wall
-// panels, rules and element pieces.
-EntreeCalep entreeCalep(const Projet& projet, const Json& calcul, const std::string& lang, const std::string& loc);
+// A run of the calculation on the record the plan cuts, as the plan takes it:
+// its measured part (null when the run failed) and what its second half
+// decided (null when it stopped before its strips and rolls).
+struct ResultatMesure;
+struct ResultatBandes;
+struct CalculPlan {
+  const ResultatMesure* mesure = nullptr;
+  const ResultatBandes* bandes = nullptr;
+};
+
+// Inputs of the plan from the record read from its repaired form and a run
+// of the calculation on that record: groups, floor strips, wall panels, rules
+// and element pieces.
+EntreeCalep entreeCalep(const Projet& projet, const CalculPlan& calcul, const std::string& lang,
+                        const std::string& loc);
 
 // The pieces to cut for each element of `elements` (as elementsMesures gives
 // them: rectangles with their allowances, long side as length), and the notes
@@ -49,14 +58,14 @@ std::string identiteMembrane(const std::string& gamme, const std::string& colori
 // Rolls the cutting plan proves it needs, by roll zone ("Murs et fond",
 // "Murs", "Fond"; the anti-slip group has no roll zone): the exact search's
 // minimum when it proved it, else the lower bound every packing reaches.
-std::map<std::string, int> rouleauxCalepinage(const Projet& projet, const Json& calcul, const std::string& lang,
+std::map<std::string, int> rouleauxCalepinage(const Projet& projet, const CalculPlan& calcul, const std::string& lang,
                                               const std::string& loc);
 
 // The entry "plan" around the calculation that the entry table runs between
 // the two: `planSeul` answers a request that packs given strips alone
 // ("emballer") and is null otherwise; `planProjet` plans a record read from
-// its repaired form, from the calculation of that form.
+// its repaired form, from a run of the calculation on that record.
 Json planSeul(const Json& args);
-Json planProjet(const Json& args, const Projet& projet, const Json& calcul);
+Json planProjet(const Json& args, const Projet& projet, const CalculPlan& calcul);
 
 }  // namespace qv

@@ -37,8 +37,6 @@ MesureDessin mesureDessin(const ResultatMesure& rm);
 // profile), as the whole calculation then does. `loc` writes its messages,
 // which the drawings do not show.
 MesureDessin mesureDessin(const Projet& projet, const std::string& loc);
-// The same read back from `calcul` (`prof`, `plages`, `placement`, `hAuto`).
-MesureDessin mesureDessin(const Json& calcul);
 
 // Cross-section in drawing units (400 wide, shallow end on the right):
 // {"h", "profil", "margelle", "bacs", "tirets", "elements", "etiquettes",

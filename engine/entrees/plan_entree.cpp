@@ -17,7 +17,8 @@ Json entreePlan(const Json& args) {
   OptionsCalcul oc;
   oc.lang = lang;
   oc.loc = loc;
-  return planProjet(args, projet, calculer(repare, oc));
+  const ResultatCalcul calcul = calculerResultat(projet, oc);
+  return planProjet(args, projet, calculPlan(calcul));
 }
 
 }  // namespace qv

@@ -1,4 +1,5 @@
 #include "profil.hpp"
+#include "figure.hpp"
 #include "projet_lu.hpp"
 
 #include <algorithm>
@@ -250,6 +251,16 @@ double longueurARiveter(const Bassin& bs, const Profil& pr) {
   return 2 * pr.j + changements * largeur;
 }
 
+namespace {
+// What a profile read back derives from its figures.
+void deriver(Profil& pr) {
+  pr.dh = pr.h2 - pr.h1;
+  pr.j = std::sqrt(pr.b * pr.b + pr.dh * pr.dh);
+  pr.Dv = pr.a + pr.j + pr.c;
+  pr.hm = pr.L > 0 ? (pr.a * pr.h1 + pr.b * (pr.h1 + pr.h2) / 2 + pr.c * pr.h2) / pr.L : pr.h1;
+}
+}  // namespace
+
 Json profJson(const Bassin& bs, const Profil& pr, const Diamant& dm, const MarcheSecu& ms) {
   Json o = Json::object();
   o["L"] = pr.L;
@@ -280,6 +291,21 @@ Json profJson(const Bassin& bs, const Profil& pr, const Diamant& dm, const March
   return o;
 }
 
+Profil profilRelu(const Profil& p) {
+  Profil pr;
+  pr.forme = p.forme;
+  pr.fond = p.fond;
+  pr.L = figureRelue(p.L);
+  pr.l = figureRelue(p.l);
+  pr.h1 = figureRelue(p.h1);
+  pr.h2 = figureRelue(p.h2);
+  pr.a = figureRelue(p.a);
+  pr.b = figureRelue(p.b);
+  pr.c = figureRelue(p.c);
+  deriver(pr);
+  return pr;
+}
+
 Profil profilDepuis(const Json& prof) {
   Profil pr;
   pr.forme = texte(prof, "forme", "rect");
@@ -291,10 +317,7 @@ Profil profilDepuis(const Json& prof) {
   pr.a = nombre(prof, "a");
   pr.b = nombre(prof, "b");
   pr.c = nombre(prof, "c");
-  pr.dh = pr.h2 - pr.h1;
-  pr.j = std::sqrt(pr.b * pr.b + pr.dh * pr.dh);
-  pr.Dv = pr.a + pr.j + pr.c;
-  pr.hm = pr.L > 0 ? (pr.a * pr.h1 + pr.b * (pr.h1 + pr.h2) / 2 + pr.c * pr.h2) / pr.L : pr.h1;
+  deriver(pr);
   return pr;
 }
 

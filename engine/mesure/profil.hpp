@@ -76,7 +76,10 @@ double longueurARiveter(const Bassin& bassin, const Profil& pr);
 
 // `calcul.prof`, with the values the later steps and the drawings need.
 Json profJson(const Bassin& bassin, const Profil& pr, const Diamant& dm, const MarcheSecu& ms);
-// The profile back from `calcul.prof` (for the later steps of the calculation).
+// The profile back from `calcul.prof`.
 Profil profilDepuis(const Json& prof);
+// The same as `calcul.prof` states `p` and profilDepuis reads it back: each
+// figure as figureRelue gives it, the derived lengths taken again from them.
+Profil profilRelu(const Profil& p);
 
 }  // namespace qv

@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "arrondis.hpp"
 #include "champs.hpp"
+#include "figure.hpp"
 #include "elements.hpp"
 #include "nombres.hpp"
 #include "projet_lu.hpp"
@@ -568,17 +570,20 @@ ElementsBruts elementsBruts(const Json& projet) {
 // The record's own `shape` text decides what is a rectangle here, as the
 // laid area and the cutting plan have always read it (the drawings take a
 // shape the engine does not know for a rectangle, as the measurement does).
+bool rectangleSaisi(const Json& projet) { return texte(projet, "shape", "rect") == "rect"; }
+
 VuePlan vueBrute(const Json& projet, const ElementsBruts& el) {
   VuePlan v = vuePlan(lireBassin(projet), el.liste, el.estListe);
-  v.rect = texte(projet, "shape", "rect") == "rect";
+  v.rect = rectangleSaisi(projet);
   return v;
 }
 
 }  // namespace
 
-std::vector<std::vector<Polygone>> empreintes(const Json& projet, const Json& calcul) {
-  const ElementsBruts el = elementsBruts(projet);
-  return empreintes(vueBrute(projet, el), implantationDepuis(calcul));
+VuePlan vuePlanSaisie(const Projet& projet) {
+  VuePlan v = vuePlan(projet);
+  v.rect = rectangleSaisi(projet.json());
+  return v;
 }
 
 Polygone contourAvecExtensions(const Json& projet, bool avecBacs) {
@@ -586,52 +591,49 @@ Polygone contourAvecExtensions(const Json& projet, bool avecBacs) {
   return contourAvecExtensions(vueBrute(projet, el), avecBacs);
 }
 
-Implantation implantationDepuis(const Json& calcul) {
-  Implantation im;
-  const Json& plages = champ(calcul, "plages");
-  if (plages.is_array()) {
-    im.plages.reserve(plages.size());
-    for (const Json& bj : plages) {
-      Plage b;
-      b.element = static_cast<int>(nombre(bj, "i", -1));
-      b.paroi = texte(bj, "paroi", "larg");
-      b.larg = b.paroi == "larg";
-      b.gauche = b.paroi == "longg";
-      b.lim = nombre(bj, "lim");
-      b.bs = nombre(bj, "bs");
-      b.be = nombre(bj, "be");
-      b.la = nombre(bj, "la");
-      b.lb = nombre(bj, "lb");
-      b.p = nombre(bj, "p");
-      b.implantee = vrai(bj, "implantee", false);
-      const Json& ms = champ(bj, "morceaux");
-      if (ms.is_array())
-        for (const Json& mc : ms)
-          if (mc.is_array() && mc.size() >= 2) b.morceaux.emplace_back(lireNombre(mc[0]), lireNombre(mc[1]));
-      im.plages.push_back(std::move(b));
-    }
+Implantation implantationRelue(const Implantation& im) {
+  Implantation r;
+  r.plages.reserve(im.plages.size());
+  for (const Plage& b : im.plages) {
+    Plage c;
+    c.element = b.element;
+    c.paroi = b.paroi;
+    c.larg = c.paroi == "larg";
+    c.gauche = c.paroi == "longg";
+    c.lim = figureRelue(b.lim);
+    c.bs = figureRelue(b.bs);
+    c.be = figureRelue(b.be);
+    c.la = figureRelue(b.la);
+    c.lb = figureRelue(b.lb);
+    c.p = figureRelue(b.p);
+    c.implantee = b.implantee;
+    c.morceaux.reserve(b.morceaux.size());
+    for (const auto& mc : b.morceaux) c.morceaux.emplace_back(fini(mc.first), fini(mc.second));
+    r.plages.push_back(std::move(c));
   }
-  const Json& placements = champ(calcul, "placement");
-  if (placements.is_array()) {
-    im.placements.reserve(placements.size());
-    for (const Json& pj : placements) {
-      Placement pl;
-      pl.attache = pj.is_object();
-      if (pl.attache) {
-        pl.plage = static_cast<int>(nombre(pj, "plage", -1));
-        pl.cote = texte(pj, "cote");
-        pl.positionne = vrai(pj, "positionne");
-        pl.debut = nombre(pj, "debut");
-        pl.taille = nombre(pj, "taille");
-        pl.prof = nombre(pj, "prof");
-        pl.enLigne = vrai(pj, "enLigne");
-        pl.dir = static_cast<int>(nombre(pj, "dir", 1));
-        pl.depart = nombre(pj, "depart");
+  r.placements.reserve(im.placements.size());
+  for (const Placement& p0 : im.placements) {
+    Placement pl;
+    if (p0.attache) {
+      pl.attache = true;
+      pl.plage = p0.plage;
+      pl.cote = p0.cote;
+      pl.positionne = p0.positionne;
+      if (p0.positionne) {
+        pl.debut = figureRelue(p0.debut);
+        pl.taille = figureRelue(p0.taille);
+        pl.prof = figureRelue(p0.prof);
       }
-      im.placements.push_back(std::move(pl));
+      pl.dir = 1;
+      if (p0.enLigne) {
+        pl.enLigne = true;
+        pl.dir = p0.dir;
+        pl.depart = figureRelue(p0.depart);
+      }
     }
+    r.placements.push_back(std::move(pl));
   }
-  return im;
+  return r;
 }
 
 Json geometriePlan(const VuePlan& vue, const Implantation& im) {

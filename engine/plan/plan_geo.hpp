@@ -74,6 +74,10 @@ struct VuePlan {
 };
 VuePlan vuePlan(const Bassin& bassin, const std::vector<Element>& elements, bool liste = true);
 VuePlan vuePlan(const Projet& projet);
+// The same where the record's own `shape` text decides what is a rectangle
+// ("rect" or absent), as the cutting plan and the laid area take it: any
+// other text, known or not, is no rectangle there.
+VuePlan vuePlanSaisie(const Projet& projet);
 
 // Where a round stair inside the pool stands (`roman`, and a bought stair
 // drawn as one). A half-disc stands against the shallow end (across at its
@@ -109,12 +113,12 @@ Polygone contourAvecExtensions(const Json& projet, bool avecBacs);
 // bench pieces, walls, tank parts). `im` gives the placement of the elements
 // tied to benches.
 std::vector<std::vector<Polygone>> empreintes(const VuePlan& vue, const Implantation& im);
-// The same from a record object as it is and its `calcul`.
-std::vector<std::vector<Polygone>> empreintes(const Json& projet, const Json& calcul);
 
-// The bench layout and element placement back from `calcul.plages` and
-// `calcul.placement`, as the calculation wrote them.
-Implantation implantationDepuis(const Json& calcul);
+// The bench layout and element placement of a run as the calculation's
+// answer states them (`plages`, `placement`): each figure as written and read
+// back (see figureRelue), the stretches not finite as 0, the placement's
+// span and in-line figures only where they apply.
+Implantation implantationRelue(const Implantation& im);
 
 // Everything above as data (engine entry "plan-geo"):
 // {"contour", "L", "l", "contourExt", "contourExtBacs", "empreintes": [[polygon...] per element]}.

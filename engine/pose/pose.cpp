@@ -113,7 +113,7 @@ struct Resultat {
 };
 
 // Steps 1 to 3: entries, then the pieces of the pool.
-Resultat parPieces(const Projet& projet, const MesurePose& m, const Json& calcul, const ContextePose& cx) {
+Resultat parPieces(const Projet& projet, const MesurePose& m, const ContextePose& cx) {
   Resultat r;
   const std::vector<Element> items = elementsMesures(projet, m.hAuto, m.jAuto);
   const size_t nb = items.size();
@@ -174,7 +174,7 @@ Resultat parPieces(const Projet& projet, const MesurePose& m, const Json& calcul
     fait = piecesBanquette(b, items, restants, m, pieces);
   if (!fait) {
     pieces.clear();
-    fait = piecesGeneral(b, projet, items, m, calcul, restants, cx.diamant, cx.marcheSecu, pieces);
+    fait = piecesGeneral(b, projet, items, m, restants, cx.diamant, cx.marcheSecu, pieces);
   }
   if (!fait) return r;
 
@@ -276,7 +276,7 @@ std::string clePose(const Projet& projet, const MesurePose& m, const ContextePos
 void ecrirePose(const Projet& projet, const MesurePose& m, Json& calcul, const ContextePose& cx) {
   const OptionsProjet& opts = projet.options;
   if (!opts.fournir || opts.memb != "posee") return;
-  Resultat r = parPieces(projet, m, calcul, cx);
+  Resultat r = parPieces(projet, m, cx);
   if (r.ok) {
     calcul["surfacesPose"] = Json{{"murs", r.murs}, {"fond", r.fond}, {"ad", r.ad}};
     calcul["libresPose"] = r.libres;

@@ -92,10 +92,8 @@ bool piecesCoffre(const BassinPose& b, const Element& el, const MesurePose& m, s
 // of its corners (against its front, on its top).
 bool piecesBanquette(const BassinPose& b, const std::vector<Element>& items, const std::vector<size_t>& elements,
                      const MesurePose& m, std::vector<PiecePose>& out);
-// `calcul`: the measured part of the result as written, for the element footprints.
 bool piecesGeneral(const BassinPose& b, const Projet& projet, const std::vector<Element>& items, const MesurePose& m,
-                   const Json& calcul, const std::vector<size_t>& elements, bool diamant, bool marcheSecu,
-                   std::vector<PiecePose>& out);
+                   const std::vector<size_t>& elements, bool diamant, bool marcheSecu, std::vector<PiecePose>& out);
 
 // Writes `surfacesPose`, `libresPose` and `devisPoseIncomplet` into `calcul`
 // (which holds the measured part written from `m`) when the membrane is

@@ -456,8 +456,7 @@ bool lesDiamant(const BassinPose& b, const MesurePose& m, const std::vector<Poly
 }  // namespace
 
 bool piecesGeneral(const BassinPose& b, const Projet& projet, const std::vector<Element>& items, const MesurePose& m,
-                   const Json& calcul, const std::vector<size_t>& elements, bool diamant, bool marcheSecu,
-                   std::vector<PiecePose>& out) {
+                   const std::vector<size_t>& elements, bool diamant, bool marcheSecu, std::vector<PiecePose>& out) {
   if ((diamant || marcheSecu) && b.forme == "rect" && b.angles != "vif") return false;
   bool rect = b.forme == "rect";
   if (!rect && b.forme != "ovale" && b.forme != "rond") return false;
@@ -528,7 +527,7 @@ bool piecesGeneral(const BassinPose& b, const Projet& projet, const std::vector<
         v.push_back(p);
       }
     }
-    auto emp = empreintes(projet.json(), calcul);
+    auto emp = empreintes(vuePlanSaisie(projet), implantationRelue(m.im));
     // An element's footprint is all its pieces (treads, bench stretches...):
     // one hull for the element.
     for (size_t i : elements)

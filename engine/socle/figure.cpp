@@ -31,6 +31,8 @@ Figure lireFigure(const Json* v, double defaut) {
   return f;
 }
 
+double figureRelue(double x) { return std::isfinite(x) ? borner(x, -kBorneLecture, kBorneLecture) : 0; }
+
 Figure lireFigure(const Json& o, const char* cle, double defaut) {
   if (!o.is_object()) return lireFigure(nullptr, defaut);
   auto it = o.find(cle);

@@ -27,6 +27,9 @@ struct Figure {
 Figure lireFigure(const Json* v, double defaut);
 // The figure of field `cle` of `o` (missing when `o` is not an object).
 Figure lireFigure(const Json& o, const char* cle, double defaut);
+// A computed figure as lireFigure reads it once written: 0 when it is not
+// finite, bounded as a read figure is.
+double figureRelue(double x);
 
 // A value as a text: a text as it is, a number as JavaScript writes it, a
 // switch as "true" or "false"; `defaut` for anything else or nothing.

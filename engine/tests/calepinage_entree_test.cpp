@@ -19,8 +19,9 @@ EntreeCalep lire(Json projet, const std::string& lang = "fr") {
   Json p = reparerProjet(projet, lang);
   OptionsCalcul o;
   o.lang = lang;
-  Json c = calculer(p, o);
-  return entreeCalep(lireProjet(p), c, lang, "fr-FR");
+  const Projet pj = lireProjet(p);
+  const ResultatCalcul r = calculerResultat(pj, o);
+  return entreeCalep(pj, calculPlan(r), lang, "fr-FR");
 }
 
 Json plan(const Json& args) { return parseJson(appeler("plan", ecrireJson(args))); }
@@ -159,9 +160,11 @@ TEST(CalepinageEntree, ElementsCommeMesures) {
                             Json{{"type", "angle"}, {"n", 1}, {"g", 0.35}, {"hc", 0.25}, {"surB", "dessus"}},
                             Json{{"type", "droit"}, {"w", 1.6}, {"n", 2}, {"g", 0.3}, {"hc", 0.2}, {"pos", "face"}}});
   Json p = reparerProjet(Json{{"L", 8}, {"l", 4}, {"fond", "plat"}, {"h1", 1.25}, {"items", items}}, "fr");
-  Json c = calculer(p, OptionsCalcul{});
   const Projet pj = lireProjet(p);
-  std::vector<Element> el = elementsMesures(pj, c);
+  const ResultatCalcul r = calculerResultat(pj, OptionsCalcul{});
+  const Json& c = r.json;
+  ASSERT_TRUE(r.mesure);
+  std::vector<Element> el = elementsMesures(pj, r.mesure->hAuto, r.mesure->jAuto);
   ASSERT_EQ(el.size(), 3u);
   ASSERT_TRUE(c["hAuto"][1].is_number() && c["hAuto"][2].is_number() && c["jAuto"][2].is_number()) << c["hAuto"];
   // The step on the bench top stands on it; the step against its front rises to it, with two free sides.
@@ -174,18 +177,53 @@ TEST(CalepinageEntree, ElementsCommeMesures) {
   EXPECT_EQ(pj.elements.liste[2].joues.compte(), 0);
 
   // So do the pieces: the step's risers go up to the bench top, and it has its two free sides.
-  EntreeCalep e = entreeCalep(pj, c, "fr", "fr-FR");
-  const ElementCalep* droit = nullptr;
-  for (const auto& x : e.elements)
-    if (x.i == 2) droit = &x;
-  ASSERT_TRUE(droit);
-  int joues = 0;
-  for (const auto& pc : droit->pieces) joues += pc.nom.rfind("joue", 0) == 0;
-  EXPECT_EQ(joues, 2);
+  auto joues = [](const EntreeCalep& e) {
+    int n = -1;
+    for (const auto& x : e.elements)
+      if (x.i == 2) {
+        n = 0;
+        for (const auto& pc : x.pieces) n += pc.nom.rfind("joue", 0) == 0;
+      }
+    return n;
+  };
+  EXPECT_EQ(joues(entreeCalep(pj, calculPlan(r), "fr", "fr-FR")), 2);
 
-  // A run that failed before its elements leaves them as typed.
-  std::vector<Element> sans = elementsMesures(pj, Json::object());
-  EXPECT_FALSE(sans[1].H.presente());
+  // A run that failed (nothing measured) leaves them as typed: no free side.
+  EXPECT_EQ(joues(entreeCalep(pj, CalculPlan{}, "fr", "fr-FR")), 0);
+}
+
+// What the plan takes of a run that stopped part way: without its second
+// half, no floor strip and no rolls counted, the roll length and the shared
+// membrane as the record gives them; without a run, no panel either.
+TEST(CalepinageEntree, CalculInterrompu) {
+  Json p = reparerProjet(Json{{"L", 8}, {"l", 4}, {"fond", "plat"}, {"h1", 1.25}, {"rouleau", 30},
+                              {"fondMeme", false}, {"fGamme", "aquastone"}, {"fColoris", "Sand"}},
+                         "fr");
+  const Projet pj = lireProjet(p);
+  const ResultatCalcul r = calculerResultat(pj, OptionsCalcul{});
+  ASSERT_TRUE(r.mesure && r.bandes);
+  const EntreeCalep entier = entreeCalep(pj, calculPlan(r), "fr", "fr-FR");
+  ASSERT_FALSE(entier.fond.empty());
+  EXPECT_FALSE(entier.memeMembrane);
+  EXPECT_GT(entier.fondG.metre, 0);
+  EXPECT_EQ(entier.pans.size(), 4u);
+
+  const EntreeCalep mesure = entreeCalep(pj, CalculPlan{&*r.mesure, nullptr}, "fr", "fr-FR");
+  EXPECT_TRUE(mesure.fond.empty());
+  EXPECT_EQ(mesure.pans.size(), 4u);
+  EXPECT_EQ(mesure.W, entier.W);
+  EXPECT_EQ(mesure.memeMembrane, pj.membranes.meme);
+  EXPECT_EQ(mesure.murs.metre, 0);
+  EXPECT_EQ(mesure.murs.RL, 30);
+  EXPECT_EQ(mesure.regleFond.statut, "");
+
+  // The strips of a run are not taken without its measured part.
+  const EntreeCalep rien = entreeCalep(pj, CalculPlan{nullptr, &*r.bandes}, "fr", "fr-FR");
+  EXPECT_TRUE(rien.fond.empty());
+  EXPECT_TRUE(rien.pans.empty());
+  EXPECT_EQ(rien.W, 0);
+  EXPECT_EQ(rien.shape, "rect");
+  EXPECT_EQ(rien.fondG.metre, 0);
 }
 
 // The bench top is cut from the membrane the calculation counted it in: the
@@ -212,8 +250,10 @@ TEST(CalepinageEntree, DessusDeBanquetteDansLaMembraneMesuree) {
     Json projet = {{"L", 8}, {"l", 4}, {"fond", "plat"}, {"h1", 1.25}, {"items", Json::array({banc})}};
     if (k.fondAntiderapant) projet.update(Json{{"fondMeme", false}, {"fGamme", "aquastone"}, {"fColoris", "Sand"}});
     Json p = reparerProjet(projet, "fr");
-    Json c = calculer(p, OptionsCalcul{});
-    EntreeCalep e = entreeCalep(lireProjet(p), c, "fr", "fr-FR");
+    const Projet pj = lireProjet(p);
+    const ResultatCalcul r = calculerResultat(pj, OptionsCalcul{});
+    const Json& c = r.json;
+    EntreeCalep e = entreeCalep(pj, calculPlan(r), "fr", "fr-FR");
     ASSERT_EQ(e.elements.size(), 1u);
     ASSERT_EQ(e.elements[0].pieces[0].nom, "dessus");
     EXPECT_EQ(e.elements[0].pieces[0].groupe, k.groupe);

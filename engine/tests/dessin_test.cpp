@@ -457,14 +457,16 @@ TEST(Dessins, FiguresVidesCommeLeModele) {
 }
 
 // The drawings measure the record alone; they draw what the whole calculation
-// measures (its `calcul` read back), figure for figure.
+// measures (its measured part as its answer states it), figure for figure.
 TEST(Dessins, MesureSeuleCommeLeCalcul) {
   std::vector<Cas> tous = cas();
   tous.push_back({"hors d'échelle", {{"L", 1e6}, {"h2", 1e12}, {"items", Json::array({Json{{"type", "plage"}, {"la", 1e12}}})}}});
   for (const Cas& c : tous) {
     const qv::Projet pj = qv::lireProjet(c.projet);
     qv::OptionsCalcul o;
-    const qv::MesureDessin seule = qv::mesureDessin(pj, o.loc), calcul = qv::mesureDessin(qv::calculer(pj, o));
+    const qv::ResultatCalcul r = qv::calculerResultat(pj, o);
+    ASSERT_TRUE(r.mesure) << c.nom;
+    const qv::MesureDessin seule = qv::mesureDessin(pj, o.loc), calcul = qv::mesureDessin(*r.mesure);
     EXPECT_EQ(qv::coupeLongitudinale(pj, seule, o.loc), qv::coupeLongitudinale(pj, calcul, o.loc)) << c.nom;
     EXPECT_EQ(qv::scene3d(pj, seule), qv::scene3d(pj, calcul)) << c.nom;
     EXPECT_EQ(qv::geometriePlan(qv::vuePlan(pj), seule.im), qv::geometriePlan(qv::vuePlan(pj), calcul.im)) << c.nom;
