@@ -25,12 +25,6 @@ namespace qv {
 
 namespace {
 
-const Json& sous(const Json& o, const char* cle) {
-  static const Json nul;
-  const Json* v = saisie::champ(o, cle);
-  return v ? *v : nul;
-}
-
 // Bench footprints on the floor, developed along the length. Figures read as
 // from `calcul.plages` (one that is not finite as 0).
 std::vector<Empreinte> empreintesBanquettes(const Implantation& im, const Profil& pr) {
@@ -106,22 +100,18 @@ struct Pose {
   std::set<std::string> consommees;
 };
 
-Pose surfacesPose(const Projet& pj, const Json& calcul, const Profil& pr, const ResultatMatiere& m) {
+Pose surfacesPose(const Projet& pj, const PoseRetenue& retenue, const Profil& pr, const ResultatMatiere& m) {
   Pose p;
   if (!pj.options.fournir || pj.options.memb != "posee") return p;
   p.active = true;
-  const Json& s = sous(calcul, "surfacesPose");
-  if (s.is_object()) {
-    p.murs = saisie::nombre(s, "murs");
-    p.fond = saisie::nombre(s, "fond");
-    p.ad = saisie::nombre(s, "ad");
-    const Json& libres = sous(calcul, "libresPose");
-    if (libres.is_array())
-      for (const auto& e : libres)
-        if (saisie::vrai(e, "automatique") && !sous(e, "qte").is_null()) p.consommees.insert(saisie::texte(e, "zone"));
+  if (retenue.ecrite && !retenue.incomplet) {
+    p.murs = retenue.murs;
+    p.fond = retenue.fond;
+    p.ad = retenue.ad;
+    p.consommees = retenue.automatiques;
     return p;
   }
-  if (saisie::vrai(calcul, "devisPoseIncomplet")) {
+  if (retenue.incomplet) {
     p.incomplet = true;
     return p;
   }
@@ -264,8 +254,8 @@ void calculSuite(const Projet& pj, const ResultatMesure& rm, Json& calcul, const
     warns.push_back("Grille de tarifs absente : les prix de pose et de fourniture sont comptés à 0.");
   ContextePose cxPose{pr, ef.diamant, ms.active, W, Wf, rec, pied, deb, rouleau, er.rouleauF, regles, fond.sens,
                       mat.matMurs, mat.matFond, mat.matAD, em.faconnage, em.chutes, efo.lang};
-  ecrirePose(pj, MesurePose{dm, rm.pans, rm.im, rm.hAuto, rm.jAuto, rm.lignes}, calcul, cxPose);
-  Pose pose = surfacesPose(pj, calcul, pr, mat);
+  const PoseRetenue retenue = ecrirePose(pj, MesurePose{dm, rm.pans, rm.im, rm.hAuto, rm.jAuto, rm.lignes}, calcul, cxPose);
+  Pose pose = surfacesPose(pj, retenue, pr, mat);
   LecteurPrix prix(pj.prix, loc, warns);
   EntreesDevis ed;
   ed.lang = efo.lang, ed.loc = loc;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "arrondis.hpp"
 #include "champs.hpp"
 #include "calepinage_entree.hpp"
 #include "catalogue.hpp"
@@ -273,15 +274,29 @@ std::string clePose(const Projet& projet, const MesurePose& m, const ContextePos
   return jsonJs(cle);
 }
 
-void ecrirePose(const Projet& projet, const MesurePose& m, Json& calcul, const ContextePose& cx) {
+namespace {
+
+// The areas and entries written, as retained.
+PoseRetenue retenue(double murs, double fond, double ad, const Json& libres) {
+  PoseRetenue p;
+  p.ecrite = true;
+  p.murs = fini(murs), p.fond = fini(fond), p.ad = fini(ad);
+  for (const auto& e : libres)
+    if (vrai(e, "automatique") && !sous(e, "qte").is_null()) p.automatiques.insert(texte(e, "zone"));
+  return p;
+}
+
+}  // namespace
+
+PoseRetenue ecrirePose(const Projet& projet, const MesurePose& m, Json& calcul, const ContextePose& cx) {
   const OptionsProjet& opts = projet.options;
-  if (!opts.fournir || opts.memb != "posee") return;
+  if (!opts.fournir || opts.memb != "posee") return PoseRetenue{};
   Resultat r = parPieces(projet, m, cx);
   if (r.ok) {
     calcul["surfacesPose"] = Json{{"murs", r.murs}, {"fond", r.fond}, {"ad", r.ad}};
     calcul["libresPose"] = r.libres;
     calcul["devisPoseIncomplet"] = false;
-    return;
+    return retenue(r.murs, r.fond, r.ad, r.libres);
   }
   // Without pieces, the used m² per zone, or the user's figures for this pool.
   // The free shape's perimeter and area are those the pool was measured with.
@@ -292,7 +307,9 @@ void ecrirePose(const Projet& projet, const MesurePose& m, Json& calcul, const C
     calcul["surfacesPose"] = nullptr;
     calcul["libresPose"] = Json::array();
     calcul["devisPoseIncomplet"] = true;
-    return;
+    PoseRetenue p;
+    p.ecrite = p.incomplet = true;
+    return p;
   }
   std::string cle = clePose(projet, m, cx);
   const ChantierPose& chantier = opts.m2PoseChantier;
@@ -310,8 +327,10 @@ void ecrirePose(const Projet& projet, const MesurePose& m, Json& calcul, const C
     libres.push_back(e);
   }
   calcul["surfacesPose"] = Json{{"murs", s[0]}, {"fond", s[1]}, {"ad", s[2]}};
-  calcul["libresPose"] = libres;
+  PoseRetenue p = retenue(s[0], s[1], s[2], libres);
+  calcul["libresPose"] = std::move(libres);
   calcul["devisPoseIncomplet"] = false;
+  return p;
 }
 
 // ---- Texts -------------------------------------------------------------------

@@ -7,6 +7,7 @@
 // pool voids them.
 #pragma once
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -95,10 +96,19 @@ bool piecesBanquette(const BassinPose& b, const std::vector<Element>& items, con
 bool piecesGeneral(const BassinPose& b, const Projet& projet, const std::vector<Element>& items, const MesurePose& m,
                    const std::vector<size_t>& elements, bool diamant, bool marcheSecu, std::vector<PiecePose>& out);
 
+// What the mode retained, as the quote takes it.
+struct PoseRetenue {
+  bool ecrite = false;     // the membrane is supplied in the laid-area mode
+  bool incomplet = false;  // no area can be given: no quote
+  double murs = 0, fond = 0, ad = 0;  // area retained per zone (0 where not finite)
+  std::set<std::string> automatiques;  // zones of the entries that retain the used m²
+};
+
 // Writes `surfacesPose`, `libresPose` and `devisPoseIncomplet` into `calcul`
 // (which holds the measured part written from `m`) when the membrane is
-// supplied in the laid-area mode; leaves it alone otherwise.
-void ecrirePose(const Projet& projet, const MesurePose& m, Json& calcul, const ContextePose& cx);
+// supplied in the laid-area mode, and gives what it wrote; leaves `calcul`
+// alone otherwise.
+PoseRetenue ecrirePose(const Projet& projet, const MesurePose& m, Json& calcul, const ContextePose& cx);
 
 // The project key: JSON text of what the pool's figures depend on, numbers
 // written as JavaScript writes them.
