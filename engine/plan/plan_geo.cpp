@@ -548,47 +548,13 @@ std::vector<std::vector<Polygone>> empreintes(const VuePlan& vue, const Implanta
   return out;
 }
 
-namespace {
-
-// The record's elements read as they are (no bound applied), for the steps
-// that are given the record itself.
-struct ElementsBruts {
-  std::vector<Element> liste;
-  bool estListe = false;
-};
-ElementsBruts elementsBruts(const Json& projet) {
-  ElementsBruts r;
-  const Json& items = champ(projet, "items");
-  r.estListe = items.is_array();
-  if (r.estListe) {
-    r.liste.reserve(items.size());
-    for (const auto& e : items) r.liste.push_back(lireElement(e));
-  }
-  return r;
-}
-
-// The record's own `shape` text decides what is a rectangle here, as the
-// laid area and the cutting plan have always read it (the drawings take a
-// shape the engine does not know for a rectangle, as the measurement does).
-bool rectangleSaisi(const Json& projet) { return texte(projet, "shape", "rect") == "rect"; }
-
-VuePlan vueBrute(const Json& projet, const ElementsBruts& el) {
-  VuePlan v = vuePlan(lireBassin(projet), el.liste, el.estListe);
-  v.rect = rectangleSaisi(projet);
-  return v;
-}
-
-}  // namespace
-
 VuePlan vuePlanSaisie(const Projet& projet) {
   VuePlan v = vuePlan(projet);
-  v.rect = rectangleSaisi(projet.json());
+  // The record's own `shape` text decides what is a rectangle here, as the
+  // laid area and the cutting plan have always read it (the drawings take a
+  // shape the engine does not know for a rectangle, as the measurement does).
+  v.rect = texte(projet.json(), "shape", "rect") == "rect";
   return v;
-}
-
-Polygone contourAvecExtensions(const Json& projet, bool avecBacs) {
-  const ElementsBruts el = elementsBruts(projet);
-  return contourAvecExtensions(vueBrute(projet, el), avecBacs);
 }
 
 Implantation implantationRelue(const Implantation& im) {

@@ -106,8 +106,6 @@ PlacementRond placementRond(const Element& element, const VuePlan& vue, const Im
 // Outline with the exterior stairs (and, when asked, the tanks) of a
 // rectangular pool added on their walls; other shapes give the plain outline.
 Polygone contourAvecExtensions(const VuePlan& vue, bool avecBacs);
-// The same from a record object as it is.
-Polygone contourAvecExtensions(const Json& projet, bool avecBacs);
 
 // Footprints of the elements: for each element drawn, its polygons (steps,
 // bench pieces, walls, tank parts). `im` gives the placement of the elements

@@ -542,7 +542,8 @@ TEST(CalculPlan, ExtensionAuRasDeLAngle) {
   // the pool corner gives way to the stair's outer corner.
   Json p{{"shape", "rect"}, {"L", 8}, {"l", 4},
          {"items", Json::array({Json{{"type", "droitExt"}, {"w", 1.5}, {"n", 2}, {"g", 0.3}, {"place", "larg_g"}}})}};
-  qv::Polygone c = qv::contourAvecExtensions(p, false);
+  const qv::Projet pj = qv::lireProjet(p);
+  qv::Polygone c = qv::contourAvecExtensions(qv::vuePlanSaisie(pj), false);
   ASSERT_EQ(c.size(), 6u);
   bool coinPiscine = false, coinEscalier = false;
   for (const auto& q : c) {
