@@ -445,6 +445,16 @@ TEST(CalculEntree, RouleauxQueLeCalepinageDemande) {
   // The screen's entry consults it the same way.
   Json e = qv::parseJson(qv::appeler("ecran", Json{{"projet", p}, {"calepinage", true}}.dump()));
   EXPECT_EQ(e["calcul"]["rollsCalepinage"], 5);
+  // Its cross-section is that of the calculation it answers: the plan changes
+  // no measurement, and the drawings entry draws the same.
+  for (const Json& q : {p, deux, rect({{"items", Json::array({Json{{"type", "plage"}, {"la", 4}, {"lb", 1}, {"p", 0.5}}})}})}) {
+    Json avec = qv::parseJson(qv::appeler("ecran", Json{{"projet", q}, {"calepinage", true}, {"coupe", true}}.dump()));
+    Json sans = qv::parseJson(qv::appeler("ecran", Json{{"projet", q}, {"coupe", true}}.dump()));
+    ASSERT_TRUE(avec["coupe"].is_object() && !avec["coupe"].empty());
+    EXPECT_EQ(avec["coupe"], sans["coupe"]);
+    EXPECT_EQ(avec["coupe"], qv::parseJson(qv::appeler("dessins", Json{{"projet", q}, {"quoi", "coupe"}}.dump()))["coupe"]);
+    EXPECT_NE(avec["calcul"], sans["calcul"]);
+  }
 }
 
 // ---- Elements --------------------------------------------------------------------
