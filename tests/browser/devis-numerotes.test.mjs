@@ -288,16 +288,33 @@ describe('numbered quotes on a signed-in device', () => {
     assert.ok(await page.evaluate((x) => window.QV_REGISTRE_DEVIS.cache().pieces.some((p) => p.numero === x), n), 'and the register knows it');
 
     // Another sign-in under the page (its generation changed): refused before any call, no PDF.
+    // The page's own timers (a sync exchange, a focus) may see the change first and reload the
+    // page on the new space; that sends nothing either, and the refusal is then not shown.
     await poser({ client: { ...CLIENT, nom: 'Jean Dupont' } });
     let appels = 0;
     page.on('request', (r) => { if (r.url().startsWith(srv.url)) appels += 1; });
+    let recharge = false;
+    page.on('framenavigated', (f) => { if (f === page.mainFrame()) recharge = true; });
     const sess = await page.evaluate(() => localStorage.getItem('quilventaro-abonnement'));
     try {
       await page.evaluate(() => localStorage.setItem('quilventaro-abonnement', JSON.stringify({ ...JSON.parse(localStorage.getItem('quilventaro-abonnement')), gen: 'autre' })));
-      assert.equal(await pdf(), null);
-      assert.equal(await msgPdf(), 'Pour numéroter vos devis, connectez cet appareil à votre compte (page « Mon compte »).');
+      let fichier;
+      let message;
+      try {
+        fichier = await pdf();
+        message = await msgPdf();
+      } catch (e) {
+        // The reload can cut a call short before its navigation event arrives.
+        if (!recharge && !/Execution context was destroyed/.test(String(e && e.message))) throw e;
+        recharge = true;
+      }
+      if (!recharge) {
+        assert.equal(fichier, null);
+        assert.equal(message, 'Pour numéroter vos devis, connectez cet appareil à votre compte (page « Mon compte »).');
+      }
       assert.equal(appels, 0);
     } finally {
+      if (recharge) await page.waitForFunction(() => window.QV_MOTEUR_PRET !== undefined, null, { timeout: 60000 });
       await page.evaluate((s) => localStorage.setItem('quilventaro-abonnement', s), sess);
     }
     assert.deepEqual(page.erreursPage, []);
