@@ -13,6 +13,8 @@ LIB=$B/native/engine/entrees/libqv_entrees.a
 # Every module library of the engine; the group lets the linker resolve them in any order.
 LIBS=$(ls $B/native/engine/*/libqv_*.a)
 DIR=$B/bench-calcul
+# The offered headers of every module (the entry table's header reaches the context and the catalogue).
+INCS=$(for d in engine/*/; do [ -f "$d/CMakeLists.txt" ] && printf -- '-I%s ' "${d%/}"; done)
 mkdir -p "$DIR"
 
 node --input-type=module -e "
@@ -68,7 +70,7 @@ EOF
 cmp -s "$DIR/calcul.cpp.new" "$DIR/calcul.cpp" && rm "$DIR/calcul.cpp.new" || mv "$DIR/calcul.cpp.new" "$DIR/calcul.cpp"
 
 if [ ! -x "$DIR/calcul" ] || [ -n "$(find $LIBS -newer "$DIR/calcul")" ] || [ "$DIR/calcul.cpp" -nt "$DIR/calcul" ]; then
-  g++ -std=c++20 -O2 -DNDEBUG -ffp-contract=off -Iengine/socle -Iengine/entrees "$DIR/calcul.cpp" \
+  g++ -std=c++20 -O2 -DNDEBUG -ffp-contract=off $INCS "$DIR/calcul.cpp" \
     -Wl,--start-group $LIBS -Wl,--end-group -o "$DIR/calcul" || exit 1
 fi
 echo "calcul: $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
