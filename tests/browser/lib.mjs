@@ -249,8 +249,10 @@ function fermetureBornee(contexte, page) {
     if (options && options.runBeforeUnload) return fermee;
     const suivie = fermee.then(() => true);
     for (let essai = 1; ; essai++) {
-      if (await Promise.race([suivie, attendre(FERMETURE_ATTENTE_MS).then(() => false)])) return;
-      if (page.isClosed()) return;
+      let minuteur;
+      const delai = new Promise((r) => { minuteur = setTimeout(() => r(false), FERMETURE_ATTENTE_MS); });
+      const faite = await Promise.race([suivie, delai]).finally(() => clearTimeout(minuteur));
+      if (faite || page.isClosed()) return;
       if (essai === FERMETURE_ESSAIS) {
         throw new Error(`the tab ${page.url()} did not close within ${FERMETURE_ESSAIS * FERMETURE_ATTENTE_MS / 1000} s`);
       }
