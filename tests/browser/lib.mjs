@@ -199,7 +199,7 @@ export async function stopHost(h) {
  * usable GPU (composing every frame through SwiftShader made each reload or
  * closed tab wait seconds for the GPU process to drain; `gpuCompositing: true`
  * brings it back). Resolves a playwright BrowserContext whose close() also
- * removes the profile folder.
+ * removes the profile folder, and whose pages' close() cannot hang (below).
  */
 export async function launchBrowser({ args = [], gpuCompositing = false } = {}) {
   const { chromium } = await import('playwright-core');
