@@ -6,7 +6,7 @@
 import test from 'node:test';
 import assert from 'node:assert/strict';
 
-import { startHost, stopHost, launchBrowser, openPage, ORIGINE, axe } from './lib.mjs';
+import { startHost, stopHost, launchBrowser, openPage, moteurPret, ORIGINE, axe } from './lib.mjs';
 import { pret, projet, calcul, recommencer } from './ecran-outils.mjs';
 
 let hote;
@@ -99,7 +99,7 @@ test('a supplier workbook and an article CSV reach the quote, the search adds a 
   await page.waitForFunction(() => !window.__ecran.sauvegardeEnAttente());
   await page.reload();
   await page.waitForFunction(() => window.QV_MOTEUR_PRET !== undefined);
-  await page.evaluate(() => window.QV_MOTEUR_PRET);
+  await moteurPret(page);
   await pret(page);
   assert.equal(await page.evaluate(() => window.QV_ARTICLES.liste().length), 3);
   assert.equal(await page.evaluate(() => window.__four.liste.length), 2);

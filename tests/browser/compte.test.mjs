@@ -4,7 +4,7 @@ import { describe, it, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { isDeepStrictEqual } from 'node:util';
 
-import { ORIGINE, auMetre, axe, launchBrowser, openPage, startHost, stopHost } from './lib.mjs';
+import { ORIGINE, auMetre, axe, launchBrowser, moteurPret, openPage, startHost, stopHost } from './lib.mjs';
 import { connecter, lancerServeur, lire, nouveauCompte, nouvelleBase } from '../server/lib.mjs';
 
 async function appareil(srv) {
@@ -14,7 +14,7 @@ async function appareil(srv) {
   await page.evaluate((u) => localStorage.setItem('tovelisk-serveur', u), srv.url);
   await page.reload({ timeout: 90000 });
   await page.waitForFunction(() => window.QV_MOTEUR_PRET !== undefined && window.__compte, null, { timeout: 90000 });
-  await page.evaluate(() => window.QV_MOTEUR_PRET.then(() => true));
+  await moteurPret(page, { timeout: 90000 });
   // A fresh device opens on the first-use guide; this one has been through it.
   await page.evaluate(() => window.__acc.terminer());
   await auMetre(page);
@@ -24,7 +24,7 @@ async function appareil(srv) {
 async function attendreRechargement(page, action) {
   await Promise.all([page.waitForEvent('load', { timeout: 90000 }), action()]);
   await page.waitForFunction(() => window.__compte && window.__syn, null, { timeout: 90000 });
-  await page.evaluate(() => window.QV_MOTEUR_PRET.then(() => true));
+  await moteurPret(page, { timeout: 90000 });
 }
 
 // An exchange of the company record run to its end (one started by the page's

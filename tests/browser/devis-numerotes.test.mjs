@@ -11,7 +11,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { createRequire } from 'node:module';
 
-import { ORIGINE, auMetre, launchBrowser, openPage, startHost, stopHost, dossierTemporaire } from './lib.mjs';
+import { ORIGINE, auMetre, launchBrowser, moteurPret, openPage, startHost, stopHost, dossierTemporaire } from './lib.mjs';
 import { poser as poserSur, texteDuPdf } from './page-fichier.mjs';
 import { lancerServeur, nouvelleBase, appel, fiche } from '../server/lib.mjs';
 
@@ -33,7 +33,7 @@ async function axe(p, contexte) {
 async function rechargee(page, action) {
   await Promise.all([page.waitForEvent('load', { timeout: 90000 }), action()]);
   await page.waitForFunction(() => window.QV_MOTEUR_PRET !== undefined && window.__compte && window.__fact, null, { timeout: 90000 });
-  await page.evaluate(() => window.QV_MOTEUR_PRET.then(() => true));
+  await moteurPret(page, { timeout: 90000 });
   await page.waitForFunction(() => document.documentElement.classList.contains('qv-pret'), null, { timeout: 90000 });
 }
 

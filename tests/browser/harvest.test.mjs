@@ -12,7 +12,7 @@
 import test from 'node:test';
 import assert from 'node:assert/strict';
 
-import { startHost, stopHost, launchBrowser, auMetre, ORIGINE } from './lib.mjs';
+import { startHost, stopHost, launchBrowser, auMetre, moteurPret, ORIGINE } from './lib.mjs';
 import { etats } from './etats.mjs';
 
 const LANGUES = ['en', 'de', 'es', 'it'];
@@ -38,7 +38,7 @@ async function ouvrir(lang) {
   await page.goto(`${ORIGINE}/__quilventaro`);
   await page.evaluate(() => localStorage.clear());
   await page.goto(`${ORIGINE}/?lang=${lang}`, { timeout: 90000 });
-  await page.evaluate(() => window.QV_MOTEUR_PRET);
+  await moteurPret(page, { timeout: 90000 });
   await page.waitForFunction(() => !document.documentElement.classList.contains('boot'), null, { timeout: 15000 }).catch(() => {});
   await auMetre(page);
   return page;

@@ -4,7 +4,7 @@
 import test from 'node:test';
 import assert from 'node:assert/strict';
 
-import { startHost, stopHost, launchBrowser, ORIGINE } from './lib.mjs';
+import { startHost, stopHost, launchBrowser, moteurPret, ORIGINE } from './lib.mjs';
 
 let hote;
 let nav;
@@ -22,7 +22,7 @@ async function ouvrir(adresse) {
   page.erreursPage = [];
   page.on('pageerror', (e) => page.erreursPage.push(String(e)));
   await page.goto(adresse);
-  await page.evaluate(() => window.QV_MOTEUR_PRET);
+  await moteurPret(page);
   return page;
 }
 // Lets the observer run (its records come in a microtask) and returns fn's value.
@@ -155,7 +155,7 @@ test('the header selector shows the language with its flag and reloads in the on
     options: ['fr Français', 'en English', 'de Deutsch', 'es Español', 'it Italiano'] });
 
   await Promise.all([page.waitForNavigation(), page.selectOption('select.langsel', 'de')]);
-  await page.evaluate(() => window.QV_MOTEUR_PRET);
+  await moteurPret(page);
   assert.equal(new URL(page.url()).searchParams.get('lang'), 'de');
   assert.deepEqual(await page.evaluate(() => [window.QV_LANG, window.QV_LOC, localStorage.getItem('quilventaro-lang'),
     document.querySelector('img.langsel-drapeau').getAttribute('data-lang')]), ['de', 'de-DE', 'de', 'de']);

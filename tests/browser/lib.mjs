@@ -5,6 +5,7 @@
 //   const hote = await startHost();             // tovelisk --no-window, fresh data folder
 //   const nav = await launchBrowser();          // headless Debian Chromium, fresh profile
 //   const page = await openPage(nav);           // the page, once window.QV_MOTEUR_PRET resolved
+//   await moteurPret(page);                     // the same wait, after a reload, bounded
 //   ...
 //   await nav.close();                          // also removes the profile folder
 //   await stopHost(hote);                       // also removes the data folder
@@ -198,7 +199,7 @@ export async function stopHost(h) {
  * usable GPU (composing every frame through SwiftShader made each reload or
  * closed tab wait seconds for the GPU process to drain; `gpuCompositing: true`
  * brings it back). Resolves a playwright BrowserContext whose close() also
- * removes the profile folder.
+ * removes the profile folder, and whose pages' close() cannot hang (below).
  */
 export async function launchBrowser({ args = [], gpuCompositing = false } = {}) {
   const { chromium } = await import('playwright-core');
@@ -220,12 +221,71 @@ export async function launchBrowser({ args = [], gpuCompositing = false } = {}) 
       throw new Error(`réponse d'erreur du moteur dans la page : ${m.text()}`);
     });
   });
+  for (const p of contexte.pages()) fermetureBornee(contexte, p);
+  contexte.on('page', (p) => fermetureBornee(contexte, p));
+  const newPage = contexte.newPage.bind(contexte);
+  contexte.newPage = async (...a) => fermetureBornee(contexte, await newPage(...a));
   const fermer = contexte.close.bind(contexte);
   contexte.close = async () => {
     await fermer().catch(() => {});
     fs.rmSync(profil, { recursive: true, force: true });
   };
   return contexte;
+}
+
+// Chromium may acknowledge the closing of a tab and drop it when the close
+// meets the commit of a navigation (a page reloaded by a storage event from
+// another tab, for instance): page.close() would then wait forever. Each
+// page's close() asks again while the tab is still there, and fails after
+// `FERMETURE_ESSAIS` tries instead of hanging.
+const FERMETURE_ATTENTE_MS = 5000;
+const FERMETURE_ESSAIS = 4;
+function fermetureBornee(contexte, page) {
+  if (page.fermetureBornee) return page;
+  page.fermetureBornee = true;
+  const fermer = page.close.bind(page);
+  page.close = async (options) => {
+    const fermee = fermer(options);
+    if (options && options.runBeforeUnload) return fermee;
+    const suivie = fermee.then(() => true);
+    for (let essai = 1; ; essai++) {
+      let minuteur;
+      const delai = new Promise((r) => { minuteur = setTimeout(() => r(false), FERMETURE_ATTENTE_MS); });
+      const faite = await Promise.race([suivie, delai]).finally(() => clearTimeout(minuteur));
+      if (faite || page.isClosed()) return;
+      if (essai === FERMETURE_ESSAIS) {
+        throw new Error(`the tab ${page.url()} did not close within ${FERMETURE_ESSAIS * FERMETURE_ATTENTE_MS / 1000} s`);
+      }
+      try {
+        const cdp = await contexte.newCDPSession(page);
+        const { targetInfo } = await cdp.send('Target.getTargetInfo');
+        await cdp.send('Target.closeTarget', { targetId: targetInfo.targetId });
+      } catch { /* closed meanwhile: the next look tells */ }
+    }
+  };
+  return page;
+}
+
+/**
+ * Waits until the page's engine is ready (window.QV_MOTEUR_PRET resolved),
+ * for at most `timeout` ms: a promise that never settles fails the test with
+ * that message instead of holding it until the file's timeout. A rejected
+ * promise or a navigation that replaces the page fails it at once.
+ */
+export async function moteurPret(page, { timeout = 30000 } = {}) {
+  let minuteur;
+  const delai = new Promise((_, rejeter) => {
+    minuteur = setTimeout(() => rejeter(new Error(
+      `the page's engine was not ready after ${timeout / 1000} s (window.QV_MOTEUR_PRET still pending) at ${page.url()}`)), timeout);
+  });
+  try {
+    await Promise.race([
+      page.evaluate(async () => { await window.QV_MOTEUR_PRET; return true; }),
+      delai,
+    ]);
+  } finally {
+    clearTimeout(minuteur);
+  }
 }
 
 /**
@@ -241,7 +301,7 @@ export async function openPage(contexte, { url = `${ORIGINE}/`, timeout = 30000,
   if (avant) await avant(page);
   await page.goto(url, { timeout });
   await page.waitForFunction(() => window.QV_MOTEUR_PRET !== undefined, null, { timeout });
-  await page.evaluate(() => window.QV_MOTEUR_PRET.then(() => true));
+  await moteurPret(page, { timeout });
   return page;
 }
 

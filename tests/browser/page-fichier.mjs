@@ -11,7 +11,7 @@ import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 
-import { startHost, stopHost, launchBrowser, openPage, auMetre, BUILD, ORIGINE, dossierTemporaire } from './lib.mjs';
+import { startHost, stopHost, launchBrowser, openPage, moteurPret, auMetre, BUILD, ORIGINE, dossierTemporaire } from './lib.mjs';
 
 export async function ouvrirPageDuFichier(prefixe) {
   const artefacts = path.join(BUILD, 'artefacts');
@@ -22,7 +22,7 @@ export async function ouvrirPageDuFichier(prefixe) {
   const page = await openPage(nav, { url: `${ORIGINE}/?lang=fr` });
   await page.evaluate(() => localStorage.clear());
   await page.goto(page.url());
-  await page.evaluate(() => window.QV_MOTEUR_PRET.then(() => true));
+  await moteurPret(page);
   await page.waitForFunction(() => document.documentElement.classList.contains('qv-pret'));
   await auMetre(page);
   const fermer = async () => {

@@ -4,7 +4,7 @@
 import test from 'node:test';
 import assert from 'node:assert/strict';
 
-import { startHost, stopHost, launchBrowser, openPage } from './lib.mjs';
+import { startHost, stopHost, launchBrowser, openPage, moteurPret } from './lib.mjs';
 
 let hote;
 let nav;
@@ -31,8 +31,23 @@ async function pret(page) {
 async function recharger(page) {
   await page.reload();
   await page.waitForFunction(() => window.QV_MOTEUR_PRET !== undefined);
-  await page.evaluate(() => window.QV_MOTEUR_PRET.then(() => true));
+  await moteurPret(page);
   await pret(page);
+}
+// Writes (or with `rec` null removes) the sign-in record in `page` and reloads
+// it the way a sign-in does, and waits until `page` and each of `autres` (the
+// other windows, reloaded by the storage event) are back, each once: no tab is
+// left reloading when the test goes on or closes it.
+async function changerSession(page, rec, autres = []) {
+  const rechargees = [page, ...autres].map((p) => p.waitForEvent('load', { timeout: 20000 }));
+  const demande = await page.evaluate(({ s, r }) => {
+    if (r === null) localStorage.removeItem(s);
+    else localStorage.setItem(s, JSON.stringify(r));
+    return window.QVT_ESPACES.recharger(false);
+  }, { s: SESSION, r: rec });
+  assert.equal(demande, true);
+  await Promise.all(rechargees);
+  for (const p of [page, ...autres]) await pret(p);
 }
 const espace = (page) => page.evaluate(() => ({ ...window.QVT_ESPACE, cleProjet: window.QVT_CLE('quilventaro-v1') }));
 
@@ -84,13 +99,16 @@ test('a sign-in in another window reloads this one on the new space', async () =
   await recharger(a);
   await a.evaluate(() => { window.__marque = 1; });
   const b = await ouvrir();
-  const rechargee = a.waitForEvent('load', { timeout: 20000 });
-  await b.evaluate((s) => localStorage.setItem(s, JSON.stringify({ jeton: 'j2', email: 'c@d.fr', client: '34', srv: 'https://srv.test', gen: 'g2' })), SESSION);
-  await rechargee;
-  await pret(a);
+  await changerSession(b, { jeton: 'j2', email: 'c@d.fr', client: '34', srv: 'https://srv.test', gen: 'g2' }, [a]);
   assert.equal(await a.evaluate(() => window.__marque), undefined);
   assert.equal((await espace(a)).cleProjet, 'qvt|https://srv.test|34|quilventaro-v1');
-  await b.evaluate((s) => localStorage.removeItem(s), SESSION);
+  assert.equal((await espace(b)).cleProjet, 'qvt|https://srv.test|34|quilventaro-v1');
+  // The sign-out in the other window brings this one back to the anonymous space.
+  await a.evaluate(() => { window.__marque = 2; });
+  await changerSession(b, null, [a]);
+  assert.equal(await a.evaluate(() => window.__marque), undefined);
+  assert.equal((await espace(a)).mode, 'anonyme');
+  assert.deepEqual(a.erreursPage, []);
   await a.close();
   await b.close();
 });

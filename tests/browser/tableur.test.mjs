@@ -8,7 +8,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 
-import { startHost, stopHost, launchBrowser, openPage, RACINE, ORIGINE } from './lib.mjs';
+import { startHost, stopHost, launchBrowser, openPage, moteurPret, RACINE, ORIGINE } from './lib.mjs';
 
 const fixture = (f) => [...fs.readFileSync(path.join(RACINE, 'tests/tableur', f))];
 
@@ -61,7 +61,7 @@ test('the Android bridge receives the workbook and CSV files with their types', 
   });
   await p.goto(`${ORIGINE}/?lang=fr`);
   await p.waitForFunction(() => window.QV_MOTEUR_PRET !== undefined);
-  await p.evaluate(() => window.QV_MOTEUR_PRET);
+  await moteurPret(p);
   await p.evaluate(() => window.QV_TABLEUR.enregistrerClasseur('Articles.xlsx', [['Code'], ['A']]));
   await p.evaluate(() => window.QV_TABLEUR.enregistrerCsv('Stock.csv', [['Code', 'Long.'], ['A;1', 12.5]], 'stock'));
   const appels = await p.evaluate(() => window.__appels);
