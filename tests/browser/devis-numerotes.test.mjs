@@ -291,9 +291,14 @@ describe('numbered quotes on a signed-in device', () => {
     // The page's own timers (a sync exchange, a focus) may see the change first and reload the
     // page on the new space; that sends nothing either, and the refusal is then not shown.
     await poser({ client: { ...CLIENT, nom: 'Jean Dupont' } });
+    // Calls counted until a reload: the page reloaded on the new space is signed in and
+    // may talk to the server; the page the account changed under must not.
     let appels = 0;
-    page.on('request', (r) => { if (r.url().startsWith(srv.url)) appels += 1; });
     let recharge = false;
+    page.on('request', (r) => {
+      if (r.isNavigationRequest() && r.frame() === page.mainFrame()) recharge = true;
+      else if (!recharge && r.url().startsWith(srv.url)) appels += 1;
+    });
     page.on('framenavigated', (f) => { if (f === page.mainFrame()) recharge = true; });
     const sess = await page.evaluate(() => localStorage.getItem('quilventaro-abonnement'));
     try {
